@@ -1,0 +1,42 @@
+// kalvor::Engine: the C++ face of one independent engine. No exception leaves a call: running out
+// of memory while a text is stored, rewritten or evaluated is error 52.
+#include "state.hpp"
+
+namespace kalvor {
+
+Engine::Engine() : state_(std::make_unique<detail::State>()) {}
+Engine::~Engine() = default;
+Engine::Engine(Engine&&) noexcept = default;
+Engine& Engine::operator=(Engine&&) noexcept = default;
+
+void Engine::SetFDim(int16_t count) noexcept {
+  try {
+    detail::SetFDim(*state_, count);
+  } catch (...) {
+  }
+}
+
+void Engine::SetForm(int16_t index, char* text, int16_t length, Window owner) noexcept {
+  detail::SetForm(*state_, index, text, length, owner);
+}
+
+int32_t Engine::GetErrNr() noexcept { return detail::GetErrNr(*state_); }
+
+void Engine::InsYZ(int16_t index, double* y, double* z) noexcept {
+  try {
+    detail::InsYZ(*state_, index, y, z);
+  } catch (...) {
+    state_->pendingError = detail::kUndefinedFailure;
+    detail::Report(*state_);
+  }
+}
+
+void Engine::CalcForm(int16_t index, double* x) noexcept { detail::CalcForm(*state_, index, x); }
+
+void Engine::SetPresenter(Presenter presenter) { state_->presenter = std::move(presenter); }
+
+std::string Engine::FormulaCode(int16_t index) const {
+  return state_->ValidIndex(index) ? state_->SlotAt(index).code : std::string();
+}
+
+}  // namespace kalvor

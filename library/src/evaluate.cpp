@@ -1,0 +1,187 @@
+// The evaluator: reads a slot's code with X written in, by recursive descent over five levels.
+//
+//   sum     = product { ("+" | "-") product }
+//   product = power { ("*" | "/") power }
+//   power   = signed [ ("^" | "!" | "°" | function letter) power ]
+//   signed  = { "+" | "-" } operand
+//   operand = "(" sum ")" | number | function letter (left in place)
+//
+// Errors do not stop the descent: raising one empties the text, so every further token is the
+// end token and the value delivered is 0.0. Only the first error raised is latched.
+#include <charconv>
+
+#include "fpu_guard.hpp"
+#include "state.hpp"
+#include "text.hpp"
+
+namespace kalvor::detail {
+namespace {
+
+// Deeper nesting raises a syntax error instead of exhausting the caller's stack; a 1 MB thread
+// stack holds this many levels with room to spare.
+constexpr int kMaxDepth = 1000;
+
+
+void CalcSum(State& state, double* v);
+
+void NextToken(State& state) {
+  Evaluation& e = state.eval;
+  e.token.clear();
+  if (e.position > e.text.size()) {  // the end of the text is a token of its own
+    e.kind = kOperatorToken;
+    ++e.position;
+    return;
+  }
+  const std::size_t start = e.position - 1;
+  const char c = e.text[start];
+  if (IsDelimiter(c)) {
+    e.kind = kOperatorToken;
+    e.token.assign(1, c);
+    ++e.position;
+  } else if (IsDigit(c)) {
+    std::size_t end = start + 1;
+    while (end < e.text.size() && !IsDelimiter(e.text[end])) ++end;
+    e.token.assign(e.text, start, end - start);
+    e.kind = kNumberToken;
+    e.position = end + 1;
+    if (Contains(e.token, std::string_view(&kNoNumber, 1))) Raise(state, kSyntax);
+  } else if (c == kNoNumber) {
+    Raise(state, kSyntax);
+  }
+  // Any other character yields no token and leaves the kind and the position as they are.
+}
+
+// Digits, optionally a point and more digits; the rest of the token is ignored (1.2.3 is 1.2).
+double ReadNumber(std::string_view token) {
+  std::size_t end = 0;
+  while (end < token.size() && IsDigit(token[end])) ++end;
+  if (end < token.size() && token[end] == '.') {
+    std::size_t fraction = end + 1;
+    while (fraction < token.size() && IsDigit(token[fraction])) ++fraction;
+    if (fraction > end + 1) end = fraction;
+  }
+  double value = 0.0;
+  std::from_chars(token.data(), token.data() + end, value);
+  return value;
+}
+
+bool TokenIs(const State& state, char c) {
+  return state.eval.token.size() == 1 && state.eval.token[0] == c;
+}
+
+// operand = "(" sum ")" | number | function letter
+void CalcOperand(State& state, double* v) {
+  Evaluation& e = state.eval;
+  if (TokenIs(state, '(') && e.kind == kOperatorToken) {
+    NextToken(state);
+    CalcSum(state, v);
+    if (TokenIs(state, ')')) {
+      NextToken(state);
+    } else {
+      Raise(state, kSyntax);
+    }
+  } else if (e.kind == kNumberToken) {
+    *v = ReadNumber(e.token);
+    NextToken(state);
+  } else if (e.token.size() == 1 && IsFunctionLetter(e.token[0])) {
+    // The function is applied by the power level; its left operand stays as it is.
+  } else {
+    Raise(state, kSyntax);
+  }
+}
+
+// signed = { "+" | "-" } operand. The sign belongs to the operand, so -2^2 is 4. Several signs
+// can only come from an inserted negative value (-x with X = -3); each minus flips the sign.
+void CalcSign(State& state, double* v) {
+  bool negative = false;
+  while (state.eval.kind == kOperatorToken && (TokenIs(state, '-') || TokenIs(state, '+'))) {
+    negative ^= TokenIs(state, '-');
+    NextToken(state);
+  }
+  CalcOperand(state, v);
+  if (negative) *v = -*v;
+}
+
+bool IsPowerOperator(const std::string& token) {
+  return token.size() == 1 &&
+         (token[0] == '^' || token[0] == '!' || token[0] == kDegree || IsFunctionLetter(token[0]));
+}
+
+// power = signed [ ("^" | "!" | "°" | function letter) power ], right-associative: 2^3^2 is 512.
+void CalcPow(State& state, double* v) {
+  Evaluation& e = state.eval;
+  if (e.depth >= kMaxDepth) {
+    Raise(state, kSyntax);
+    return;
+  }
+  ++e.depth;
+  CalcSign(state, v);
+  if (IsPowerOperator(e.token)) {
+    const char op = e.token[0];
+    double r = 0.0;
+    NextToken(state);
+    CalcPow(state, &r);
+    ApplyOp(state, op, v, &r);
+  }
+  --e.depth;
+}
+
+// product = power { ("*" | "/") power }
+void CalcProd(State& state, double* v) {
+  CalcPow(state, v);
+  while (TokenIs(state, '*') || TokenIs(state, '/')) {
+    const char op = state.eval.token[0];
+    double r = 0.0;
+    NextToken(state);
+    CalcPow(state, &r);
+    ApplyOp(state, op, v, &r);
+  }
+}
+
+// sum = product { ("+" | "-") product }
+void CalcSum(State& state, double* v) {
+  CalcProd(state, v);
+  while (TokenIs(state, '+') || TokenIs(state, '-')) {
+    const char op = state.eval.token[0];
+    double r = 0.0;
+    NextToken(state);
+    CalcProd(state, &r);
+    ApplyOp(state, op, v, &r);
+  }
+}
+
+}  // namespace
+
+void Raise(State& state, int16_t error) {
+  state.pendingError = error;
+  state.eval.text = Report(state);
+}
+
+// Tokens left over after the sum are not looked at: 2)+3 is 2.
+double CalcText(State& state) {
+  double result = 0.0;
+  state.eval.position = 1;
+  state.eval.depth = 0;
+  NextToken(state);
+  CalcSum(state, &result);
+  return result;
+}
+
+void CalcForm(State& state, int16_t index, double* x) {
+  const double given = x ? *x : 0.0;
+  double result = 0.0;
+  if (!state.ValidIndex(index)) {
+    Raise(state, kBadIndex);
+  } else {
+    FpuGuard guard;
+    try {
+      state.eval.text = InsValue(state.SlotAt(index).code, 'x', given);
+      result = CalcText(state);
+    } catch (...) {  // only memory exhaustion can get here
+      Raise(state, kUndefinedFailure);
+    }
+  }
+  if (x) *x = state.eval.text.empty() ? 0.0 : result;
+}
+
+}  // namespace kalvor::detail

@@ -1,0 +1,47 @@
+// The six exports. They all work on one engine per process; on 32-bit Windows they are stdcall
+// and exported undecorated through kalvor.def.
+#include "kalvor.h"
+#include "kalvor.hpp"
+
+#ifdef _WIN32
+#  include <windows.h>
+#endif
+
+namespace {
+
+kalvor::Engine& ProcessEngine() {
+  static kalvor::Engine engine;
+  return engine;
+}
+
+// Only the low 16 bits of a slot index, count or length count.
+int16_t Low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+
+}  // namespace
+
+extern "C" {
+
+KLV_API int32_t KLV_CALL LIBMAIN(void*, uint32_t, void*) { return 1; }
+
+KLV_API void KLV_CALL klv_CalcForm(int32_t index, double* x) { ProcessEngine().CalcForm(Low16(index), x); }
+
+KLV_API int32_t KLV_CALL klv_GetErrNr(void) { return ProcessEngine().GetErrNr(); }
+
+KLV_API void KLV_CALL klv_InsYZ(int32_t index, double* y, double* z) {
+  ProcessEngine().InsYZ(Low16(index), y, z);
+}
+
+KLV_API void KLV_CALL klv_SetFDim(int32_t count) { ProcessEngine().SetFDim(Low16(count)); }
+
+KLV_API void KLV_CALL klv_SetForm(int32_t index, char* text, int32_t length, klv_window owner) {
+  ProcessEngine().SetForm(Low16(index), text, Low16(length), owner);
+}
+
+#ifdef _WIN32
+// Every load and unload notification goes to LIBMAIN.
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  return LIBMAIN(module, reason, nullptr);
+}
+#endif
+
+}  // extern "C"

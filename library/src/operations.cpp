@@ -1,0 +1,133 @@
+// ApplyOp: every operator and function of the formula language with its domain check.
+//
+// Intermediate values are carried as long double (the x87 extended format on x86) and rounded to
+// double once, when the result is stored. All comparisons are exact.
+#include <cmath>
+
+#include "state.hpp"
+
+namespace kalvor::detail {
+namespace {
+
+using Wide = long double;
+
+constexpr double kFactorialLimit = 150;
+constexpr int kSquaringLimit = 65536;
+constexpr Wide kEdgeGuard = 1e-15L;  // keeps arcsine and arccosine finite at |b| = 1
+
+Wide QuarterTurn() { return 2 * std::atan(Wide{1}); }
+
+bool IsInteger(Wide value) { return value == std::trunc(value); }
+
+// Rounds to the nearest integer, halves to the even neighbour (the evaluation runs in
+// round-to-nearest mode).
+Wide RoundHalfEven(Wide value) { return std::nearbyint(value); }
+
+Wide IntegerPower(Wide base, Wide exponent) {
+  const auto bits = static_cast<unsigned>(std::fabs(exponent));
+  unsigned mask = 1u << 16;
+  while (!(bits & mask)) mask >>= 1;
+  Wide result = base;
+  for (mask >>= 1; mask != 0; mask >>= 1) {
+    result *= result;
+    if (bits & mask) result *= base;
+  }
+  return exponent < 0 ? 1 / result : result;
+}
+
+// A negative base takes its exponent rounded to an integer, so (-8)^(1/3) is 1, not an error.
+Wide Power(Wide base, Wide exponent) {
+  if (base < 0) exponent = RoundHalfEven(exponent);
+  if (exponent == 0) return 1;
+  if (base == 0) return 0;
+  if (IsInteger(exponent) && std::fabs(exponent) < kSquaringLimit) return IntegerPower(base, exponent);
+  if (base > 0) return std::exp(exponent * std::log(base));
+  const Wide magnitude = std::exp(exponent * std::log(std::fabs(base)));
+  return std::fmod(exponent, Wide{2}) != 0 ? -magnitude : magnitude;
+}
+
+// Rounded to double after every step.
+double Factorial(double n) {
+  double product = 1.0;
+  for (int i = 1; i <= static_cast<int>(n); ++i) product *= i;
+  return product;
+}
+
+Wide ArcSine(Wide b) {
+  const Wide guard = std::fabs(b) == 1 ? kEdgeGuard : 0;
+  return std::atan(b / std::sqrt(1 - b * b + guard));
+}
+
+// The check that guards an operation; 0 when it may be computed.
+int16_t DomainError(char op, double a, double b) {
+  switch (op) {
+    case '/': return b == 0 ? kDivisionByZero : kNoError;
+    case '^': return a == 0 && b <= 0 ? kZeroPower : kNoError;
+    case '!':
+      if (a > kFactorialLimit) return kFactorialTooLarge;
+      return a < 0 || a - std::trunc(a) != 0 ? kFactorialDomain : kNoError;
+    case 'q': return b < 0 ? kNegativeRoot : kNoError;
+    case 'b': return std::fabs(b) > 1 ? kArcSineDomain : kNoError;
+    case 'd': return std::fabs(b) > 1 ? kArcCosineDomain : kNoError;
+    case 'l':
+    case 'm':
+    case 'n': return b <= 0 ? kLogarithmDomain : kNoError;
+    case 'i': return b < 1 ? kAreaCosineDomain : kNoError;
+    case 'j': return std::fabs(b) >= 1 ? kAreaTangentDomain : kNoError;
+    case 'k': return std::fabs(b) <= 1 ? kAreaCotangentDomain : kNoError;
+    default: return kNoError;
+  }
+}
+
+// Operators use a and b; "!" and "°" only a; the functions only b.
+Wide Compute(char op, Wide a, Wide b) {
+  switch (op) {
+    case '+': return b + a;
+    case '-': return a - b;
+    case '*': return b * a;
+    case '/': return a / b;
+    case '^': return Power(a, b);
+    case '!': return Factorial(static_cast<double>(a));
+    case kDegree: return a * 4 * std::atan(Wide{1}) / 180;
+    case 'q': return std::sqrt(b);
+    case kPound: return std::fabs(b);
+    case 'r': return RoundHalfEven(b);
+    case 's': return std::sin(b);
+    case 'c': return std::cos(b);
+    case 't': return std::tan(b);
+    case 'a': return std::atan(b);
+    case 'o': return QuarterTurn() - std::atan(b);
+    case 'b': return ArcSine(b);
+    case 'd': return QuarterTurn() + ArcSine(-b);
+    case 'l': return std::log(b);
+    case 'm': return std::log2(b);
+    case 'n': return std::log10(b);
+    case 'e': return std::exp(b);
+    case 'f': return std::exp2(b);
+    case 'g': return std::pow(Wide{10}, b);
+    case 'u': return (std::exp(b) - std::exp(-b)) / 2;
+    case 'v': return (std::exp(-b) + std::exp(b)) / 2;
+    case 'w': return (std::exp(b) - std::exp(-b)) / (std::exp(-b) + std::exp(b));
+    case 'h': return std::log(b + std::sqrt(Power(b, 2) + 1));
+    case 'i': return std::log(b + std::sqrt(Power(b, 2) - 1));
+    case 'j': return std::log((b + 1) / (1 - b)) / 2;
+    case 'k': return std::log((b + 1) / (b - 1)) / 2;
+    default: return a;
+  }
+}
+
+}  // namespace
+
+void ApplyOp(State& state, char op, double* a, const double* b) {
+  try {
+    if (const int16_t error = DomainError(op, *a, *b)) {
+      Raise(state, error);
+      return;
+    }
+    *a = static_cast<double>(Compute(op, *a, *b));
+  } catch (...) {
+    Raise(state, kUndefinedFailure);
+  }
+}
+
+}  // namespace kalvor::detail
