@@ -17,7 +17,7 @@
 #if defined(_WIN32)
 #  define KLV_CALL __stdcall
 #  if defined(KALVOR_BUILDING)
-#    define KLV_API __declspec(dllexport)
+#    define KLV_API /* exported undecorated, in a fixed order, by kalvor.def */
 #  else
 #    define KLV_API __declspec(dllimport)
 #  endif

@@ -3,10 +3,6 @@
 #include "kalvor.h"
 #include "kalvor.hpp"
 
-#ifdef _WIN32
-#  include <windows.h>
-#endif
-
 namespace {
 
 kalvor::Engine& ProcessEngine() {
@@ -38,9 +34,10 @@ KLV_API void KLV_CALL klv_SetForm(int32_t index, char* text, int32_t length, klv
 }
 
 #ifdef _WIN32
-// Every load and unload notification goes to LIBMAIN.
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-  return LIBMAIN(module, reason, nullptr);
+// Every load and unload notification goes to LIBMAIN. (Declared here rather than through
+// <windows.h>, whose SetForm macro would rename Engine::SetForm.)
+int __stdcall DllMain(void* module, unsigned long reason, void*) {
+  return LIBMAIN(module, static_cast<uint32_t>(reason), nullptr);
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include "state.hpp"
 
 #ifdef _WIN32
+#  define WIN32_LEAN_AND_MEAN
 #  include <windows.h>
 #endif
 

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the native library (plain and under the sanitizers),
+# the Windows DLL and the demonstration program under Wine in a virtual display, and the fuzzers
+# for a bounded time.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+jobs=$(nproc)
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "native: build and test"
+cmake --preset native -DKALVOR_WERROR=ON >/dev/null
+cmake --build build/native -j "$jobs"
+ctest --preset native -j "$jobs"
+
+step "native under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset asan -DKALVOR_WERROR=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+step "win32: Kalvor.DLL and KalvorDemo.exe under Wine"
+. scripts/display.sh
+kalvor_start_xvfb
+trap 'wineserver -k >/dev/null 2>&1 || true; kalvor_stop_xvfb' EXIT
+kalvor_wine_prefix
+cmake --preset win32 -DKALVOR_WERROR=ON >/dev/null
+cmake --build build/win32 -j "$jobs"
+ctest --preset win32
+
+if [ -x scripts/fuzz.sh ]; then
+  step "fuzzing, bounded"
+  bash scripts/fuzz.sh --ci
+fi
