@@ -1,1 +1,135 @@
-#include <gtest/gtest.h>
+// Operators and functions at and beyond the edges of their domains.
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#if defined(__i386__) || defined(__x86_64__)
+#  include <xmmintrin.h>
+#endif
+
+#include "engine_fixture.hpp"
+
+namespace kalvor::test {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct Operation {
+  const char* text;
+  double value;
+  int error;
+  double tolerance;  // 0: exact
+};
+
+class OperationsTest : public EngineTest, public ::testing::WithParamInterface<Operation> {};
+
+TEST_P(OperationsTest, ComputesOrRefuses) {
+  const Operation& op = GetParam();
+  const double value = Eval(op.text, 1);
+  EXPECT_EQ(engine.GetErrNr(), op.error) << op.text;
+  if (op.tolerance == 0) {
+    EXPECT_EQ(value, op.value) << op.text;
+  } else {
+    EXPECT_NEAR(value, op.value, op.tolerance) << op.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arithmetic, OperationsTest,
+    ::testing::Values(Operation{"7/0", 0, 22, 0}, Operation{"0/7", 0, 0, 0},
+                      Operation{"0^0", 0, 27, 0}, Operation{"0^-1", 0, 27, 0},
+                      Operation{"0^2", 0, 0, 0}, Operation{"-2^3", -8, 0, 0},
+                      Operation{"(-8)^0.5", 1, 0, 0}, Operation{"(-8)^(1/3)", 1, 0, 0},
+                      Operation{"(-2)^2.5", 4, 0, 0}, Operation{"(-2)^3.5", 16, 0, 0},
+                      Operation{"2^0.5", std::sqrt(2.0), 0, 0}, Operation{"2^-2", 0.25, 0, 0},
+                      Operation{"2^10", 1024, 0, 0}, Operation{"(-2)^-3", -0.125, 0, 0},
+                      Operation{"1.5^65536", HUGE_VAL, 0, 0}, Operation{"0.5^70000", 0, 0, 0},
+                      Operation{"(-1)^65537", -1, 0, 0}, Operation{"(-1)^65538", 1, 0, 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Factorial, OperationsTest,
+    ::testing::Values(Operation{"(0!)", 1, 0, 0}, Operation{"(5!)", 120, 0, 0},
+                      Operation{"(150!)", 5.7133839564458575e262, 0, 1e250},
+                      Operation{"(150.5!)", 0, 26, 0}, Operation{"(151!)", 0, 26, 0},
+                      Operation{"(3.5!)", 0, 24, 0}, Operation{"(-3!)", 0, 24, 0},
+                      Operation{"((0-0.5)!)", 0, 24, 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, OperationsTest,
+    ::testing::Values(
+        Operation{"(180\xB0)", kPi, 0, 0}, Operation{"sin((90\xB0))", 1, 0, 1e-16},
+        Operation{"sqrt(0)", 0, 0, 0}, Operation{"sqrt(-1)", 0, 28, 0},
+        Operation{"ru(2.5)", 2, 0, 0}, Operation{"ru(1.5)", 2, 0, 0}, Operation{"ru(3.5)", 4, 0, 0},
+        Operation{"ru(-2.5)", -2, 0, 0}, Operation{"2*abs(-3)", 6, 0, 0},
+        Operation{"arcsin(1)", kPi / 2 - 3.2e-8, 0, 1e-8}, Operation{"arcsin(1.0000001)", 0, 32, 0},
+        Operation{"arcsin(-1)", -kPi / 2 + 3.2e-8, 0, 1e-8},
+        Operation{"arccos(-1)", kPi - 3.2e-8, 0, 1e-8}, Operation{"arccos(1)", 3.2e-8, 0, 1e-8},
+        Operation{"arccos(2)", 0, 34, 0}, Operation{"arcosh(1)", 0, 0, 0},
+        Operation{"arcosh(0.99)", 0, 36, 0}, Operation{"artanh(1)", 0, 38, 0},
+        Operation{"artanh(-1)", 0, 38, 0}, Operation{"artanh(0.5)", 0.5493061443340549, 0, 1e-15},
+        Operation{"arcoth(1)", 0, 40, 0}, Operation{"arcoth(-1)", 0, 40, 0},
+        Operation{"arcoth(2)", std::log(3.0) / 2, 0, 1e-16}, Operation{"log(0)", 0, 30, 0},
+        Operation{"logb2(0)", 0, 30, 0}, Operation{"logb10(-1)", 0, 30, 0},
+        Operation{"logb2(8)", 3, 0, 0}, Operation{"logb10(1000)", 3, 0, 0},
+        Operation{"expb10(2)", 100, 0, 0}, Operation{"expb2(10)", 1024, 0, 0},
+        Operation{"arccot(0)", kPi / 2, 0, 0}, Operation{"arctan(1)", kPi / 4, 0, 0},
+        Operation{"sinh(1)", 1.1752011936438014, 0, 1e-15}, Operation{"cosh(0)", 1, 0, 0},
+        Operation{"tanh(1)", 0.7615941559557649, 0, 1e-15},
+        Operation{"arsinh(1)", 0.881373587019543, 0, 1e-15},
+        Operation{"exp(1000)", HUGE_VAL, 0, 0}, Operation{"(150!)*10^100", HUGE_VAL, 0, 0}));
+
+TEST_F(EngineTest, RoundingHalfToEvenKeepsTheSignOfZero) {
+  EXPECT_TRUE(std::signbit(Eval("ru(-0.5)")));
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+struct ControlWords {
+  std::uint16_t x87;
+  std::uint32_t sse;
+  bool operator==(const ControlWords&) const = default;
+};
+
+ControlWords CurrentControlWords() {
+  ControlWords words{};
+  __asm__ volatile("fnstcw %0" : "=m"(words.x87));
+  words.sse = _mm_getcsr();
+  return words;
+}
+
+// A host that unmasks floating-point exceptions gets neither a trap nor a changed environment.
+TEST_F(EngineTest, HostFloatingPointEnvironmentSurvivesOverflow) {
+  std::fenv_t before;
+  std::fegetenv(&before);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetround(FE_UPWARD);
+#if defined(__GLIBC__)
+  feenableexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+#endif
+  const ControlWords host = CurrentControlWords();
+  for (const char* formula : {"exp(1000)", "1/0", "0^-1", "log(0)", "exp(1000)-exp(1000)",
+                              "(150!)*10^100", "sqrt(-1)", "10^400/10^400"}) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", formula);
+    engine.SetForm(1, text, -2, nullptr);
+    double x = 1;
+    engine.CalcForm(1, &x);
+  }
+  const ControlWords after = CurrentControlWords();
+  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+  std::fesetenv(&before);
+  EXPECT_EQ(after, host);
+  EXPECT_EQ(raised, 0);
+}
+#endif
+
+TEST_F(EngineTest, ResultsDoNotDependOnTheHostRoundingMode) {
+  const double nearest = Eval("ru(2.5)+1/3+exp(0.1)");
+  std::fesetround(FE_UPWARD);
+  const double upward = Eval("ru(2.5)+1/3+exp(0.1)");
+  std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(nearest, upward);
+}
+
+}  // namespace
+}  // namespace kalvor::test
