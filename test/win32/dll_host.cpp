@@ -168,6 +168,38 @@ void CheckFloatingPointEnvironment(Library& lib) {
   Check(after.x87 == host.x87 && after.sse == host.sse, "host control words unchanged");
 }
 
+struct NestingRun {
+  Library* lib;
+  int depth;
+  double value;
+  int error;
+};
+
+DWORD WINAPI EvaluateNested(void* argument) {
+  auto* run = static_cast<NestingRun*>(argument);
+  const std::string text = std::string(run->depth, '(') + "x+1" + std::string(run->depth, ')');
+  run->error = run->lib->Store(text);
+  run->value = run->lib->Calc(2);
+  if (run->error == 0) run->error = run->lib->getErrNr();
+  return 0;
+}
+
+// Deep nesting on a thread with the usual 1 MB stack: evaluates up to the library's limit and is
+// refused with a syntax error beyond it, never overflowing the stack.
+void CheckNestingOnAOneMegabyteStack(Library& lib) {
+  for (int depth : {990, 5000, 100000}) {
+    NestingRun run{&lib, depth, -1, -1};
+    HANDLE thread = CreateThread(nullptr, 1 << 20, EvaluateNested, &run,
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    const bool ok = depth < 1000 ? run.value == 3 && run.error == 0 : run.value == 0 && run.error == 62;
+    Check(code == 0 && ok, "nesting depth " + std::to_string(depth));
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -183,6 +215,7 @@ int main() {
   CheckSlots(lib);
   CheckFormulaTable(lib);
   CheckFloatingPointEnvironment(lib);
+  CheckNestingOnAOneMegabyteStack(lib);
   FreeLibrary(lib.module);
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
