@@ -8,7 +8,9 @@
 //
 // Errors do not stop the descent: raising one empties the text, so every further token is the
 // end token and the value delivered is 0.0. Only the first error raised is latched.
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "fpu_guard.hpp"
 #include "state.hpp"
@@ -61,7 +63,13 @@ double ReadNumber(std::string_view token) {
     if (fraction > end + 1) end = fraction;
   }
   double value = 0.0;
-  std::from_chars(token.data(), token.data() + end, value);
+  if (std::from_chars(token.data(), token.data() + end, value).ec == std::errc::result_out_of_range) {
+    // Beyond the double range a number overflows to an infinity like any other value; below it,
+    // it is 0. Only a number with a non-zero integer part can be too large.
+    const std::string_view integerPart = token.substr(0, std::min(end, token.find('.')));
+    const bool tooLarge = integerPart.find_first_not_of('0') != std::string_view::npos;
+    value = tooLarge ? std::numeric_limits<double>::infinity() : 0.0;
+  }
   return value;
 }
 
