@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kalvor.h"
 
@@ -33,6 +35,12 @@ namespace detail {
 struct State;
 }
 
+// Values of one slot for many X: values[i] and errors[i] belong to the i-th X.
+struct Results {
+  std::vector<double> values;   // the value, 0.0 where evaluation failed
+  std::vector<int32_t> errors;  // the error number, 0 where there was none
+};
+
 class KALVOR_CXX_API Engine {
  public:
   Engine();
@@ -42,11 +50,21 @@ class KALVOR_CXX_API Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // The six operations, with the semantics and arguments of the C exports.
   void SetFDim(int16_t count) noexcept;
   void SetForm(int16_t index, char* text, int16_t length, Window owner) noexcept;
   int32_t GetErrNr() noexcept;
   void InsYZ(int16_t index, double* y, double* z) noexcept;
   void CalcForm(int16_t index, double* x) noexcept;
+
+  // Stores `text` (Windows-1252, up to its first NUL) in a slot; returns and clears the error.
+  int32_t SetForm(int16_t index, std::string_view text, Window owner = nullptr);
+
+  // Evaluates a slot for X and returns its value (0.0 after an error, which stays latched).
+  double CalcForm(int16_t index, double x) noexcept;
+
+  // Evaluates a slot for every X in turn, reading and clearing the error after each one.
+  Results CalcForm(int16_t index, std::span<const double> xs);
 
   // Replaces the way messages are shown in message mode (the default: a message box on Windows,
   // one UTF-8 line on standard error elsewhere). An empty presenter shows nothing.

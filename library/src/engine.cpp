@@ -33,6 +33,30 @@ void Engine::InsYZ(int16_t index, double* y, double* z) noexcept {
 
 void Engine::CalcForm(int16_t index, double* x) noexcept { detail::CalcForm(*state_, index, x); }
 
+// The library clears a rejected text in place, so it works on a copy of the caller's view. Only
+// making that copy can throw (std::bad_alloc).
+int32_t Engine::SetForm(int16_t index, std::string_view text, Window owner) {
+  std::string copy(text);
+  SetForm(index, copy.data(), -2, owner);  // a negative length other than -1 takes the whole text
+  return GetErrNr();
+}
+
+double Engine::CalcForm(int16_t index, double x) noexcept {
+  CalcForm(index, &x);
+  return x;
+}
+
+Results Engine::CalcForm(int16_t index, std::span<const double> xs) {
+  Results results;
+  results.values.reserve(xs.size());
+  results.errors.reserve(xs.size());
+  for (const double x : xs) {
+    results.values.push_back(CalcForm(index, x));
+    results.errors.push_back(GetErrNr());
+  }
+  return results;
+}
+
 void Engine::SetPresenter(Presenter presenter) { state_->presenter = std::move(presenter); }
 
 std::string Engine::FormulaCode(int16_t index) const {
