@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Sets everything up, builds Kalvor.DLL and KalvorDemo.exe and starts the demonstration under Wine
+# from build/win32/bin, where Kalvor.DLL and Kalvor.HLP lie. With a display the demo runs until
+# the user chooses "Ende". Without one it runs in a virtual X display: the script waits for the
+# main window, saves a screenshot, says where, and ends the demo with its own Ende command.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+build=${KALVOR_DEMO_BUILD:-build/win32}  # another build folder of the win32 preset, if set
+
+bash scripts/setup.sh
+cmake --preset win32 -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+. scripts/display.sh
+bin=$(cd "$build/bin" && pwd)
+
+if [ -n "${DISPLAY:-}" ]; then
+  kalvor_wine_prefix
+  cd "$bin"
+  exec wine KalvorDemo.exe
+fi
+
+kalvor_start_xvfb
+kalvor_wine_prefix
+shot=$(dirname "$bin")/demo-screenshot.png
+desktop=KalvorDemo
+cd "$bin"
+# A Wine desktop of its own draws the window frames that a window manager would draw.
+wine explorer "/desktop=$desktop,1280x1024" KalvorDemo.exe &
+demo=$!
+cleanup() {
+  kill "$demo" 2>/dev/null || true
+  wineserver -k >/dev/null 2>&1 || true
+  kalvor_stop_xvfb
+}
+trap cleanup EXIT
+
+# pixel X Y: the colour at a point of the screen, as ImageMagick writes it.
+pixel() { import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | tail -n 1; }
+
+# The main window covers the screen with its white client area once it is up.
+for _ in $(seq 1 300); do
+  pixel 640 600 | grep -qi '#FFFFFF' && pixel 640 8 | grep -qvi '#000000' && break
+  sleep 0.1
+done
+sleep 0.5  # the menu bar paints right after the client area
+import -window root "$shot"
+echo "demo: screenshot of the main window saved to $shot"
+
+# "Ende" from the keyboard (Alt+E), as a user would end the demo.
+desktop_window=$(xdotool search --name "$desktop" | head -n 1 || true)
+[ -n "$desktop_window" ] && xdotool windowfocus "$desktop_window" 2>/dev/null || true
+kill -0 "$demo" 2>/dev/null && echo "demo: ending it with Alt+E (Ende)"
+xdotool key alt+e
+for _ in $(seq 1 100); do
+  kill -0 "$demo" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$demo" 2>/dev/null; then
+  echo "demo: did not end by itself; stopped" >&2
+else
+  echo "demo: ended"
+fi
