@@ -37,7 +37,7 @@ TEST_F(SlotsTest, SetFDimEmptiesEverySlot) {
 }
 
 TEST_F(SlotsTest, SlotCountBelowOneLeavesNoSlot) {
-  for (int16_t count : {0, -5}) {
+  for (int16_t count : {int16_t{0}, int16_t{-5}}) {
     engine.SetFDim(count);
     EXPECT_EQ(Store("1", 1), 82);
   }
@@ -45,7 +45,7 @@ TEST_F(SlotsTest, SlotCountBelowOneLeavesNoSlot) {
 
 TEST_F(SlotsTest, IndicesBelowOneAreRefused) {
   engine.SetFDim(2);
-  for (int16_t index : {0, -1, -32768}) {
+  for (int16_t index : {int16_t{0}, int16_t{-1}, int16_t{-32768}}) {
     EXPECT_EQ(Store("1", index), 82);
     double x = 3, y = 4, z = 5;
     engine.CalcForm(index, &x);
