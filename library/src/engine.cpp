@@ -1,5 +1,6 @@
 // kalvor::Engine: the C++ face of one independent engine. No exception leaves a call: running out
 // of memory while a text is stored, rewritten or evaluated is error 52.
+#include "fpu_guard.hpp"
 #include "state.hpp"
 
 namespace kalvor {
@@ -23,6 +24,9 @@ void Engine::SetForm(int16_t index, char* text, int16_t length, Window owner) no
 int32_t Engine::GetErrNr() noexcept { return detail::GetErrNr(*state_); }
 
 void Engine::InsYZ(int16_t index, double* y, double* z) noexcept {
+  // Writing a value tests it like arithmetic does, so a signalling NaN from a host that unmasks
+  // invalid operations would trap here as well.
+  detail::FpuGuard guard;
   try {
     detail::InsYZ(*state_, index, y, z);
   } catch (...) {

@@ -23,6 +23,7 @@ namespace {
 constexpr int kTrapping = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::nan("");
+constexpr double kSignallingNaN = std::numeric_limits<double>::signaling_NaN();
 
 struct ControlWords {
   std::uint16_t x87 = 0;
@@ -88,6 +89,8 @@ const Call kCalls[] = {
     {"x", kNaN, 0, 0, 62, 0},
     {"x", -kInf, 0, 0, 62, 0},
     {"y+z", 0, kNaN, kInf, 62, 0},
+    {"y+z", 0, kSignallingNaN, 1, 62, 0},
+    {"x", kSignallingNaN, 0, 0, 62, 0},
     {"x", 1e308, 0, 0, 0, 1e308},
     {"x", std::numeric_limits<double>::max(), 0, 0, 0, kInf},  // its 16 digits lie above the range
     {"x*10", std::numeric_limits<double>::max(), 0, 0, 0, kInf},
