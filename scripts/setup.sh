@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-i686
   wine wine32 xvfb xdotool x11-utils imagemagick
   halibut
+  libxml2-utils
 )
 
 missing=()

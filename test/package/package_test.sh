@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and builds the C and C++ example hosts against it,
+# once through find_package(Kalvor) and once through pkg-config, then runs them and the
+# installed tool.
+#   package_test.sh BUILD_DIR EXAMPLES_DIR C_COMPILER CXX_COMPILER GENERATOR VERSION
+# CFLAGS, CXXFLAGS and LDFLAGS from the environment go into every host build.
+set -euo pipefail
+build=$1 examples=$2 cc=$3 cxx=$4 generator=$5 version=$6
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+step() { printf '== %s\n' "$*"; }
+fail() { printf 'FAIL: %s\n' "$*" >&2; exit 1; }
+
+expected_c='X =   0: 14.566370614359172
+X =  90: 15.27347739554572
+X = 180: 15.566370614359172
+"1+2+@3": error 12, text now ""
+1/X at X = 0: 0, error 22'
+expected_cpp='X^2 - Y at X = 3: 7
+1/X at X = -2: -0.5
+1/X at X = 0: error 22, Division: (x / 0)
+1/X at X = 0.5: 2
+1/X at X = 4: 0.25
+(1+2)): error 4, Anzahl linker/rechter Klammern ungleich'
+
+# same_output NAME PROGRAM EXPECTED: runs a host and compares everything it prints.
+same_output() {
+  local got
+  got=$("$2") || fail "$1 exited with status $?"
+  [ "$got" == "$3" ] || fail "$1 printed:
+$got
+expected:
+$3"
+}
+
+step "install into $prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+library=$(find "$prefix" -name "libkalvor.so.$version" -print -quit)
+[ -n "$library" ] || fail "libkalvor.so.$version is not installed"
+libdir=$(dirname "$library")
+for file in include/kalvor.h include/kalvor.hpp bin/kalvor; do
+  [ -e "$prefix/$file" ] || fail "$file is not installed"
+done
+for file in cmake/Kalvor/KalvorConfig.cmake cmake/Kalvor/KalvorConfigVersion.cmake \
+  cmake/Kalvor/KalvorTargets.cmake pkgconfig/kalvor.pc; do
+  [ -e "$libdir/$file" ] || fail "$file is not installed next to the library"
+done
+soname=$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')
+[ "$soname" == "libkalvor.so.${version%%.*}" ] || fail "SONAME is '$soname'"
+[ "$(readlink "$libdir/libkalvor.so")" == "$soname" ] || fail "libkalvor.so does not link to $soname"
+
+step "the installed tool finds its library"
+[ "$("$prefix/bin/kalvor" -x 3 "x^2+(90°)*0")" == "9" ] || fail "installed kalvor does not evaluate"
+
+step "find_package(Kalvor) host"
+cmake -S "$examples" -B "$work/cmake-host" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cmake-host" >/dev/null
+same_output "embed_c (CMake)" "$work/cmake-host/embed_c" "$expected_c"
+same_output "embed_cpp (CMake)" "$work/cmake-host/embed_cpp" "$expected_cpp"
+
+step "the version file refuses another major version"
+mkdir "$work/version"
+cat >"$work/version/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(KalvorVersion NONE)
+find_package(Kalvor 2 QUIET)
+find_package(Kalvor 1.0 QUIET)
+if(NOT Kalvor_FOUND OR NOT TARGET Kalvor::kalvor)
+  message(FATAL_ERROR "Kalvor 1.0 not found")
+endif()
+CMAKE
+cmake -S "$work/version" -B "$work/version/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null ||
+  fail "find_package(Kalvor 1.0) failed"
+cat >"$work/version/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(KalvorVersion NONE)
+find_package(Kalvor 2 QUIET)
+if(Kalvor_FOUND)
+  message(FATAL_ERROR "Kalvor 2 found")
+endif()
+CMAKE
+cmake -S "$work/version" -B "$work/version/build2" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null ||
+  fail "find_package(Kalvor 2) accepted version $version"
+
+step "pkg-config host"
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+[ "$(pkg-config --modversion kalvor)" == "$version" ] || fail "pkg-config reports another version"
+read -r -a cflags <<<"${CFLAGS:-} $(pkg-config --cflags kalvor)"
+read -r -a cxxflags <<<"${CXXFLAGS:-} $(pkg-config --cflags kalvor)"
+read -r -a libs <<<"${LDFLAGS:-} $(pkg-config --libs kalvor)"
+"$cc" "${cflags[@]}" "$examples/embed.c" -o "$work/embed_c" "${libs[@]}"
+"$cxx" -std=c++20 "${cxxflags[@]}" "$examples/embed.cpp" -o "$work/embed_cpp" "${libs[@]}"
+export LD_LIBRARY_PATH="$libdir"
+same_output "embed_c (pkg-config)" "$work/embed_c" "$expected_c"
+same_output "embed_cpp (pkg-config)" "$work/embed_cpp" "$expected_cpp"
+step "all passed"
