@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
+#include <string>
 
 #include "numbers.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 constexpr double kWidth = 720, kHeight = 480;  // also written out in SvgPlot
 constexpr double kLeft = 88, kRight = 24, kTop = 52, kBottom = 48;
 constexpr double kPlotWidth = kWidth - kLeft - kRight, kPlotHeight = kHeight - kTop - kBottom;
-constexpr int kTickTarget = 6;  // about this many ticks per axis
+constexpr int kTickTarget = 8;  // at most about this many ticks per axis
 
 struct Range {
   double low, high;
@@ -108,8 +108,7 @@ std::string Coord(double value) { return FixedText(value, 2); }
 
 class Canvas {
  public:
-  Canvas(Range xs, Range values)
-      : x_(xs), y_(values), xTicks_(x_), yTicks_(y_) {
+  Canvas(Range xs, Range values) : x_(xs), y_(values), xTicks_(x_), yTicks_(y_) {
     y_ = ToWholeTicks(y_, yTicks_);
     yTicks_ = yTicks_.Within(y_);
   }
@@ -150,22 +149,22 @@ class Canvas {
   // The curve as one path; every failed or infinite point starts a new piece, and a piece of a
   // single point is drawn as a dot.
   void Curve(std::span<const double> xs, const Results& results) {
-    std::string path, dots, piece;
-    std::size_t pieceLength = 0;
+    std::string path, dots, piece, px, py;
+    std::size_t length = 0;
     auto endPiece = [&] {
-      if (pieceLength > 1) path += piece;
-      if (pieceLength == 1) dots += "<circle cx=\"" + lastX_ + "\" cy=\"" + lastY_ + "\" r=\"2\"/>\n";
+      if (length > 1) path += (path.empty() ? "" : " ") + piece;
+      if (length == 1) dots += "<circle cx=\"" + px + "\" cy=\"" + py + "\" r=\"2\"/>\n";
       piece.clear();
-      pieceLength = 0;
+      length = 0;
     };
     for (std::size_t i = 0; i < xs.size(); ++i) {
       if (results.errors[i] != 0 || !std::isfinite(results.values[i])) {
         endPiece();
         continue;
       }
-      lastX_ = Coord(Px(xs[i]));
-      lastY_ = Coord(Py(results.values[i]));
-      piece += (pieceLength++ == 0 ? "M" : " L") + lastX_ + " " + lastY_;
+      px = Coord(Px(xs[i]));
+      py = Coord(Py(results.values[i]));
+      piece += (length++ == 0 ? "M" : " L") + px + " " + py;
     }
     endPiece();
     if (!path.empty()) {
@@ -186,7 +185,6 @@ class Canvas {
   Range x_, y_;
   Ticks xTicks_, yTicks_;
   std::string svg_;
-  std::string lastX_, lastY_;
 };
 
 }  // namespace

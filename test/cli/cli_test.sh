@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# End-to-end tests of the kalvor tool: cli_test.sh KALVOR GROUP runs one group of cases.
+# End-to-end tests of the kalvor tool: cli_test.sh KALVOR GROUP [EXAMPLES_DIR] runs one group
+# of cases.
 # Every case runs the real program with the arguments a user would type and checks its exit
 # status, standard output and standard error.
 set -u
 kalvor=$1
 group=$2
+examples=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -141,6 +143,11 @@ group_svg() {
   run --from 0 --to 1 --points 2 --csv --svg "$plot" "5"
   [ "$(cat "$work/out")" == $'x,value,error\n0,5,0\n1,5,0' ] || fail "svg with --csv: $(cat "$work/out")"
   xmllint --noout "$plot" || fail "svg of a constant: not well-formed XML"
+
+  # The example plot shown in the README is what its documented command draws today.
+  run --from 0 --to 720 --svg "$plot" "SIN((X)°) * EXP(-X/360)"
+  cmp -s "$plot" "$examples/plot.svg" ||
+    fail "examples/plot.svg differs from: kalvor --from 0 --to 720 --svg examples/plot.svg \"SIN((X)°) * EXP(-X/360)\""
 
   expect_error 3 "cannot write" -- --from 0 --to 1 --svg "$work/no/such/dir/plot.svg" "x"
   expect_error 2 "error 22" -- --from 0 --to 1 --svg "$plot.none" "1/0"
