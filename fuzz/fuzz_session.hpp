@@ -78,9 +78,10 @@ class ByteReader {
         0.0, -0.0, 1.0, -1.0, 0.5, 1e15, 9.9999999999999996, 1e300, -1e300,
         std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
         std::numeric_limits<double>::min(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
-    const std::uint8_t b = Byte() % 16;
-    return b < 15 ? kValues[b] : Raw<double>();
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::signaling_NaN()};
+    const std::uint8_t b = Byte();
+    return b < 0xF0 ? kValues[b % 16] : Raw<double>();
   }
 
  private:

@@ -2,6 +2,7 @@
 // dimension. Everything the slots held must be given back, not merely stay reachable.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -17,7 +18,8 @@
 #endif
 
 #ifdef KALVOR_TEST_ASAN
-#  include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (GCC ships no header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #  include <malloc.h>
 #endif
