@@ -166,6 +166,7 @@ HWND Demo::WaitDialog(const std::string& title) const {
     return dialog != nullptr;
   });
   if (!dialog) Fail("dialog \"" + title + "\" did not appear");
+  FindControl(dialog, "Button", "&Abbrechen");  // the last control an example creates at opening
   return dialog;
 }
 
@@ -215,11 +216,36 @@ HWND Demo::FocusedControl() const {
   return info.hwndFocus;
 }
 
+HWND WaitOtherProgramWindow(const Demo& demo) {
+  HWND found = nullptr;
+  WaitFor([&] {
+    found = FindTopLevel([&](HWND w) {
+      const DWORD process = ProcessOf(w);
+      return process != demo.processId() && process != GetCurrentProcessId();
+    });
+    return found != nullptr;
+  });
+  return found;
+}
+
+void EndProgramOf(HWND window) {
+  const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessOf(window));
+  if (!process) return;
+  TerminateProcess(process, 0);
+  WaitForSingleObject(process, 5000);
+  CloseHandle(process);
+}
+
 HWND FindControl(HWND dialog, const char* windowClass, const std::string& text) {
-  for (HWND child : Children(dialog)) {
-    if (ClassOf(child) == windowClass && Text(child) == text) return child;
-  }
-  Fail(std::string("no ") + windowClass + " \"" + text + "\"");
+  HWND found = nullptr;
+  WaitFor([&] {
+    for (HWND child : Children(dialog)) {
+      if (ClassOf(child) == windowClass && Text(child) == text) found = child;
+    }
+    return found != nullptr;
+  });
+  if (!found) Fail(std::string("no ") + windowClass + " \"" + text + "\"");
+  return found;
 }
 
 HWND ControlAt(HWND dialog, const char* windowClass, int x, int y) {
@@ -267,6 +293,10 @@ void ClickListEntry(HWND list, int index) {
   const LPARAM point = MAKELPARAM(10, (index - top) * height + height / 2);
   PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
   PostMessageA(list, WM_LBUTTONUP, 0, point);
+  // Clicks sent later overtake posted ones: wait until the list has taken this one.
+  if (!WaitFor([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == index; })) {
+    Fail("list entry " + std::to_string(index + 1) + " could not be selected");
+  }
 }
 
 void PostKey(HWND window, WPARAM key) {
@@ -297,6 +327,7 @@ void SetArtefactDirectory(const std::string& directory) {
 
 void Screenshot(const std::string& name) {
   if (artefactDirectory.empty()) return;
+  Sleep(200);  // windows shown just now may not have painted yet
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   const HDC screen = GetDC(nullptr);

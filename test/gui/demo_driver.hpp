@@ -52,6 +52,11 @@ class Demo {
   HWND main_ = nullptr;
 };
 
+// A window of another program than the demo and this driver (the help viewer); null when none
+// appears in time.
+HWND WaitOtherProgramWindow(const Demo& demo);
+void EndProgramOf(HWND window);
+
 // Controls of a dialog, found by their text or by the place of their top left corner.
 HWND FindControl(HWND dialog, const char* windowClass, const std::string& text);
 HWND ControlAt(HWND dialog, const char* windowClass, int x, int y);
