@@ -19,11 +19,6 @@
 namespace kalvor::detail {
 namespace {
 
-// Deeper nesting raises a syntax error instead of exhausting the caller's stack; a 1 MB thread
-// stack holds this many levels with room to spare.
-constexpr int kMaxDepth = 1000;
-
-
 void CalcSum(State& state, double* v);
 
 void NextToken(State& state) {
@@ -51,26 +46,6 @@ void NextToken(State& state) {
     Raise(state, kSyntax);
   }
   // Any other character yields no token and leaves the kind and the position as they are.
-}
-
-// Digits, optionally a point and more digits; the rest of the token is ignored (1.2.3 is 1.2).
-double ReadNumber(std::string_view token) {
-  std::size_t end = 0;
-  while (end < token.size() && IsDigit(token[end])) ++end;
-  if (end < token.size() && token[end] == '.') {
-    std::size_t fraction = end + 1;
-    while (fraction < token.size() && IsDigit(token[fraction])) ++fraction;
-    if (fraction > end + 1) end = fraction;
-  }
-  double value = 0.0;
-  if (std::from_chars(token.data(), token.data() + end, value).ec == std::errc::result_out_of_range) {
-    // Beyond the double range a number overflows to an infinity like any other value; below it,
-    // it is 0. Only a number with a non-zero integer part can be too large.
-    const std::string_view integerPart = token.substr(0, std::min(end, token.find('.')));
-    const bool tooLarge = integerPart.find_first_not_of('0') != std::string_view::npos;
-    value = tooLarge ? std::numeric_limits<double>::infinity() : 0.0;
-  }
-  return value;
 }
 
 bool TokenIs(const State& state, char c) {
@@ -160,6 +135,26 @@ void CalcSum(State& state, double* v) {
 
 }  // namespace
 
+// Digits, optionally a point and more digits; the rest of the token is ignored (1.2.3 is 1.2).
+double ReadNumber(std::string_view token) {
+  std::size_t end = 0;
+  while (end < token.size() && IsDigit(token[end])) ++end;
+  if (end < token.size() && token[end] == '.') {
+    std::size_t fraction = end + 1;
+    while (fraction < token.size() && IsDigit(token[fraction])) ++fraction;
+    if (fraction > end + 1) end = fraction;
+  }
+  double value = 0.0;
+  if (std::from_chars(token.data(), token.data() + end, value).ec == std::errc::result_out_of_range) {
+    // Beyond the double range a number overflows to an infinity like any other value; below it,
+    // it is 0. Only a number with a non-zero integer part can be too large.
+    const std::string_view integerPart = token.substr(0, std::min(end, token.find('.')));
+    const bool tooLarge = integerPart.find_first_not_of('0') != std::string_view::npos;
+    value = tooLarge ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return value;
+}
+
 void Raise(State& state, int16_t error) {
   state.pendingError = error;
   state.eval.text = Report(state);
@@ -182,6 +177,10 @@ void CalcForm(State& state, int16_t index, double* x) {
     Raise(state, kBadIndex);
   } else {
     FpuGuard guard;
+    if (!state.textPathOnly && CalcCompiled(state, state.SlotAt(index), given, &result)) {
+      if (x) *x = result;
+      return;
+    }
     try {
       state.eval.text = InsValue(state.SlotAt(index).code, 'x', given);
       result = CalcText(state);

@@ -118,13 +118,15 @@ Wide Compute(char op, Wide a, Wide b) {
 
 }  // namespace
 
+int16_t Operate(char op, double* a, const double* b) {
+  if (const int16_t error = DomainError(op, *a, *b)) return error;
+  *a = static_cast<double>(Compute(op, *a, *b));
+  return kNoError;
+}
+
 void ApplyOp(State& state, char op, double* a, const double* b) {
   try {
-    if (const int16_t error = DomainError(op, *a, *b)) {
-      Raise(state, error);
-      return;
-    }
-    *a = static_cast<double>(Compute(op, *a, *b));
+    if (const int16_t error = Operate(op, a, b)) Raise(state, error);
   } catch (...) {
     Raise(state, kUndefinedFailure);
   }

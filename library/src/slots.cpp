@@ -59,6 +59,7 @@ void SetForm(State& state, int16_t index, char* text, int16_t length, Window own
       Report(state);
     } else {
       slot.code.swap(code);
+      slot.program.compiled = false;
     }
   }
   if (state.reportedError > 0) ClearText(text);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compile.hpp"
 #include "kalvor.hpp"
 
 namespace kalvor::detail {
@@ -61,6 +62,7 @@ struct Slot {
   std::string code;      // working code: what the evaluator reads
   std::string pattern;   // template: the code with y and z still in place
   int16_t patternTaken = 0;
+  Program program;       // the code compiled; reset whenever the code changes
 };
 
 enum TokenKind : int16_t { kOperatorToken = 1, kNumberToken = 2 };
@@ -85,6 +87,7 @@ struct State {
   Presenter presenter;
 
   Evaluation eval;
+  bool textPathOnly = false;  // evaluate every formula as text; for comparing the two paths
 
   State();
   bool ValidIndex(int16_t index) const { return index >= 1 && index <= slotCount; }
@@ -121,9 +124,21 @@ void InsYZ(State& state, int16_t index, double* y, double* z);
 void CalcForm(State& state, int16_t index, double* x);
 double CalcText(State& state);
 void Raise(State& state, int16_t error);
+double ReadNumber(std::string_view token);
 
-// operations.cpp
+// Deeper nesting of the power level raises a syntax error instead of exhausting the caller's
+// stack; a 1 MB thread stack holds this many levels with room to spare.
+inline constexpr int kMaxDepth = 1000;
+
+// compile.cpp: evaluates a slot through its compiled form (compiling it first if need be). False,
+// with nothing changed, where the text evaluator has to do the work: an error, or a path the
+// compiled form does not cover.
+bool CalcCompiled(State& state, Slot& slot, double x, double* result);
+
+// operations.cpp: ApplyOp raises the error of a failed check; Operate only returns it (0 when
+// the operation was carried out), for the compiled form.
 void ApplyOp(State& state, char op, double* a, const double* b);
+int16_t Operate(char op, double* a, const double* b);
 
 }  // namespace kalvor::detail
 

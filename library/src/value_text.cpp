@@ -160,6 +160,7 @@ void InsYZ(State& state, int16_t index, double* y, double* z) {
     return;
   }
   Slot& slot = state.SlotAt(index);
+  slot.program.compiled = false;  // the code changes below
   if (slot.patternTaken == 0) {
     slot.pattern = slot.code;
     slot.patternTaken = 1;

@@ -1,0 +1,344 @@
+// Compiles a slot's working code into the steps the evaluator would take, and runs them.
+//
+// The evaluator's path through a code depends only on the characters it reads, never on the
+// values it computes, as long as no error is raised. With X written in as its value text, the
+// characters differ between two values of X only in the digits, and in a minus sign in front of
+// them for a negative X. So one walk over the code per sign, by the evaluator's own grammar, gives
+// every step it will take. The walk gives up, and leaves the code to the text evaluator, where the
+// path could depend on more than the sign: where X's text would run into neighbouring characters
+// (xy, x.5), where the evaluator stops on a character it does not read or raises a syntax error,
+// and at the nesting limit. A run gives up on the first error an operation reports: the text
+// evaluator then repeats the evaluation and raises it, with everything that follows from it.
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+
+#include "state.hpp"
+#include "text.hpp"
+
+namespace kalvor::detail {
+namespace {
+
+constexpr std::size_t kStackLimit = 128;  // deeper programs are left to the text evaluator
+
+// ---------------------------------------------------------------------------------------------
+// Tokens of the code, as the evaluator's reader would see them with X written in.
+
+struct Token {
+  enum Kind : std::uint8_t { kOperator, kNumber, kX, kEnd, kOpaque };
+  Kind kind = kEnd;
+  char op = 0;         // kOperator: the character
+  double value = 0.0;  // kNumber: the number as the evaluator reads it
+};
+
+// The value of X stands alone only between delimiters; otherwise its text would merge with its
+// neighbours into one number token. Token starts always follow a delimiter.
+bool XStandsAlone(std::string_view code, std::size_t position) {
+  return position + 1 == code.size() || IsDelimiter(code[position + 1]);
+}
+
+// The reader's tokens up to the end of the code, or up to the first token that only the text
+// evaluator handles (kOpaque): X merging with its neighbours, "#", and characters the reader
+// stops at without reading them. Nothing after such a token can be reached.
+std::vector<Token> Tokenize(std::string_view code, bool negativeX) {
+  std::vector<Token> tokens;
+  std::size_t position = 0;
+  while (position < code.size()) {
+    const char c = code[position];
+    if (c == 'x' && XStandsAlone(code, position)) {
+      if (negativeX) tokens.push_back({Token::kOperator, '-'});
+      tokens.push_back({Token::kX});
+      ++position;
+    } else if (IsDelimiter(c)) {
+      tokens.push_back({Token::kOperator, c});
+      ++position;
+    } else if (IsDigit(c)) {
+      std::size_t end = position + 1;
+      while (end < code.size() && !IsDelimiter(code[end])) ++end;
+      const std::string_view text = code.substr(position, end - position);
+      if (Contains(text, "x") || Contains(text, std::string_view(&kNoNumber, 1))) break;
+      tokens.push_back({Token::kNumber, 0, ReadNumber(text)});
+      position = end;
+    } else {
+      break;
+    }
+  }
+  tokens.push_back({position < code.size() ? Token::kOpaque : Token::kEnd});
+  return tokens;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk: the evaluator's grammar, emitting steps instead of computing. A failure, like an error
+// in the evaluator, turns every further token into the end token, so the walk unwinds by itself.
+
+class RouteBuilder {
+ public:
+  RouteBuilder(const std::vector<Token>& tokens, Route& route) : tokens_(tokens), route_(route) {}
+
+  // As the evaluator: read the first token, then a sum; whatever follows the sum is not read.
+  void Build() {
+    route_.steps.clear();
+    Check();
+    Sum();
+    route_.valid = !failed_ && FitsStack();
+    const Token::Kind last = Current().kind;
+    route_.kind = last == Token::kNumber || last == Token::kX ? kNumberToken : kOperatorToken;
+  }
+
+ private:
+  const Token& Current() const {
+    static const Token end;
+    return failed_ ? end : tokens_[current_];
+  }
+  bool Is(char op) const { return Current().kind == Token::kOperator && Current().op == op; }
+
+  // The last token (the end, or one the walk cannot pass) repeats for ever, like the end of a text.
+  void Next() {
+    if (current_ + 1 < tokens_.size()) ++current_;
+    Check();
+  }
+  void Check() {
+    if (tokens_[current_].kind == Token::kOpaque) Fail();
+  }
+  void Fail() { failed_ = true; }
+
+  // sum = product { ("+" | "-") product }
+  void Sum() {
+    Product();
+    while (Is('+') || Is('-')) Binary(&RouteBuilder::Product);
+  }
+
+  // product = power { ("*" | "/") power }
+  void Product() {
+    Power();
+    while (Is('*') || Is('/')) Binary(&RouteBuilder::Power);
+  }
+
+  // The operator is applied once its right operand is complete.
+  void Binary(void (RouteBuilder::*rightOperand)()) {
+    const char op = Current().op;
+    Next();
+    (this->*rightOperand)();
+    Emit({Step::kApply, op});
+  }
+
+  // power = signed [ ("^" | "!" | "°" | function letter) power ]
+  void Power() {
+    if (depth_ >= kMaxDepth) return Fail();
+    ++depth_;
+    Signed();
+    if (IsPowerOperator()) Binary(&RouteBuilder::Power);
+    --depth_;
+  }
+
+  bool IsPowerOperator() const {
+    const char op = Current().op;
+    return Current().kind == Token::kOperator &&
+           (op == '^' || op == '!' || op == kDegree || IsFunctionLetter(op));
+  }
+
+  // signed = { "+" | "-" } operand; each minus flips the sign.
+  void Signed() {
+    bool negative = false;
+    while (Is('-') || Is('+')) {
+      negative ^= Is('-');
+      Next();
+    }
+    Operand();
+    if (negative) Emit({Step::kNegate});
+  }
+
+  // operand = "(" sum ")" | number | function letter. A function letter leaves the operand as it
+  // is; the function ignores it, so any number will do.
+  void Operand() {
+    const Token& token = Current();
+    if (Is('(')) {
+      Next();
+      Sum();
+      if (Is(')')) {
+        Next();
+      } else {
+        Fail();
+      }
+    } else if (token.kind == Token::kNumber) {
+      Emit({Step::kNumber, 0, token.value});
+      Next();
+    } else if (token.kind == Token::kX) {
+      Emit({Step::kX});
+      Next();
+    } else if (token.kind == Token::kOperator && IsFunctionLetter(token.op)) {
+      Emit({Step::kNumber, 0, 0.0});
+    } else {
+      Fail();
+    }
+  }
+
+  // Operations on numbers alone are carried out now, with the very code the evaluator uses; one
+  // that reports an error stays in the program, so that running it gives up there.
+  void Emit(Step step) {
+    std::vector<Step>& steps = route_.steps;
+    const std::size_t n = steps.size();
+    if (step.kind == Step::kNegate && n >= 1 && steps[n - 1].kind == Step::kNumber) {
+      steps[n - 1].value = -steps[n - 1].value;
+      return;
+    }
+    if (step.kind == Step::kApply && n >= 2 && steps[n - 2].kind == Step::kNumber &&
+        steps[n - 1].kind == Step::kNumber) {
+      double a = steps[n - 2].value;
+      if (Operate(step.op, &a, &steps[n - 1].value) == kNoError) {
+        steps.pop_back();
+        steps.back().value = a;
+        return;
+      }
+    }
+    steps.push_back(step);
+  }
+
+  // A program too deep for the run's fixed stack is left to the text evaluator.
+  bool FitsStack() {
+    std::size_t size = 0;
+    for (const Step& step : route_.steps) {
+      if (step.kind == Step::kNumber || step.kind == Step::kX) {
+        route_.stackSize = std::max(route_.stackSize, ++size);
+      } else if (step.kind == Step::kApply) {
+        --size;
+      }
+    }
+    return route_.stackSize <= kStackLimit;
+  }
+
+  const std::vector<Token>& tokens_;
+  Route& route_;
+  std::size_t current_ = 0;
+  bool failed_ = false;
+  int depth_ = 0;
+};
+
+void BuildRoute(std::string_view code, bool negativeX, Route& route) {
+  route = Route{};
+  RouteBuilder(Tokenize(code, negativeX), route).Build();
+}
+
+void Compile(Program& program, std::string_view code) {
+  program.usesX = Contains(code, "x");
+  BuildRoute(code, false, program.routes[0]);
+  BuildRoute(code, true, program.routes[1]);
+  program.compiled = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running a route.
+
+// False where an operation reports an error.
+bool Run(const Route& route, double x, double* result) {
+  double stack[kStackLimit];
+  std::size_t top = 0;  // number of values on the stack
+  for (const Step& step : route.steps) {
+    switch (step.kind) {
+      case Step::kNumber: stack[top++] = step.value; break;
+      case Step::kX: stack[top++] = x; break;
+      case Step::kNegate: stack[top - 1] = -stack[top - 1]; break;
+      case Step::kApply:
+        --top;
+        if (Operate(step.op, &stack[top - 1], &stack[top]) != kNoError) return false;
+        break;
+    }
+  }
+  *result = stack[0];
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// X's value text, read back without writing it: its 16 significant digits as an integer, rounded
+// on the exact binary value as the text is, then divided by the power of ten of its decimals.
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                   1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 53;  // every integer up to here is a double
+
+struct Wide128 {
+  std::uint64_t high, low;
+};
+
+Wide128 Multiply(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t mask = 0xFFFFFFFF;
+  const std::uint64_t lowLow = (a & mask) * (b & mask), lowHigh = (a & mask) * (b >> 32),
+                      highLow = (a >> 32) * (b & mask), highHigh = (a >> 32) * (b >> 32);
+  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & mask) + (highLow & mask);
+  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), (middle << 32) | (lowLow & mask)};
+}
+
+// value / 2^shift (shift >= 1), rounded halves up; the result fits in 64 bits.
+std::uint64_t ShiftRoundingUp(Wide128 value, int shift) {
+  if (shift >= 128) return 0;
+  const int half = shift - 1;
+  const std::uint64_t roundUp = (half < 64 ? value.low >> half : value.high >> (half - 64)) & 1;
+  std::uint64_t quotient;
+  if (shift < 64) {
+    quotient = (value.low >> shift) | (value.high << (64 - shift));
+  } else {
+    quotient = value.high >> (shift - 64);
+  }
+  return quotient + roundUp;
+}
+
+// magnitude * 10^decimals rounded halves up, on the exact binary value as the value text rounds.
+std::uint64_t RoundedDigits(double magnitude, int decimals) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  if (exponent >= 0) return mantissa << exponent;  // an integer of 16 digits: no decimals
+  const auto scale = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
+  return ShiftRoundingUp(Multiply(mantissa, scale), -exponent);
+}
+
+// The shortcut covers every value below 10^16 on hardware that rounds double divisions once.
+bool ValueTextShortcut(double magnitude, double* number) {
+  if (!(magnitude < 1e16)) return false;
+  int integerDigits = 1;
+  while (integerDigits < 16 && magnitude >= kPowersOfTen[integerDigits]) ++integerDigits;
+  const int decimals = 16 - integerDigits;
+  const std::uint64_t digits = RoundedDigits(magnitude, decimals);
+  if (digits > kExactInteger) {
+    // Then magnitude * 10^decimals > 2^53: neighbouring doubles lie further apart than
+    // 10^-decimals, so the text is nearer to magnitude than half their distance and reads back as it.
+    *number = magnitude;
+    return true;
+  }
+  if (FLT_EVAL_METHOD != 0) return false;  // a division in wider registers would round twice
+  // Both exact doubles: one division, rounded once, as reading the text rounds.
+  *number = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return true;
+}
+
+}  // namespace
+
+double ValueTextNumber(double magnitude) {
+  double number = 0.0;
+  if (ValueTextShortcut(magnitude, &number)) return number;
+  return ReadNumber(ValueText(magnitude));
+}
+
+bool CalcCompiled(State& state, Slot& slot, double x, double* result) {
+  try {
+    Program& program = slot.program;
+    if (!program.compiled) Compile(program, slot.code);
+    if (program.usesX && !std::isfinite(x)) return false;  // its value text is no number
+    const Route& route = program.routes[program.usesX && x < 0 ? 1 : 0];
+    if (!route.valid) return false;
+    const double number = program.usesX ? ValueTextNumber(std::fabs(x)) : 0.0;
+    if (!Run(route, number, result)) return false;
+    state.eval.kind = route.kind;
+    return true;
+  } catch (...) {  // out of memory while compiling: the text evaluator decides
+    return false;
+  }
+}
+
+}  // namespace kalvor::detail

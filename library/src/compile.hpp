@@ -1,0 +1,43 @@
+// The compiled form of a slot's working code: a flat program that replays what the evaluator does
+// with the code for any X, without writing X into the text and reading the text again.
+//
+// It is a cache, nothing more. Where the evaluator's path through the code depends on anything but
+// the sign of X, or where an error is raised, the text evaluator does the work.
+#ifndef KALVOR_COMPILE_HPP
+#define KALVOR_COMPILE_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kalvor::detail {
+
+// One step of a program. The steps work on a stack of doubles, in the order in which the evaluator
+// completes the same work: a number read, the value of X read, a sign applied, an operation.
+struct Step {
+  enum Kind : std::uint8_t { kNumber, kX, kNegate, kApply };
+  Kind kind = kNumber;
+  char op = 0;         // kApply: the operator character or function letter
+  double value = 0.0;  // kNumber
+};
+
+// The evaluator's path through the code for one form of X's value text.
+struct Route {
+  bool valid = false;        // false: the path meets something only the text evaluator handles
+  std::int16_t kind = 0;     // the token kind the evaluator is left with
+  std::size_t stackSize = 0;
+  std::vector<Step> steps;
+};
+
+struct Program {
+  bool compiled = false;  // cleared whenever the working code changes
+  bool usesX = false;     // the code holds x, so the value of X matters
+  Route routes[2];        // X's value text as digits alone, and with a minus sign in front
+};
+
+// The number that X's value text, without its sign, reads back as (magnitude = |X|, finite).
+double ValueTextNumber(double magnitude);
+
+}  // namespace kalvor::detail
+
+#endif

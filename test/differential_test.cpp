@@ -1,0 +1,350 @@
+// The compiled evaluation path against the text evaluator. Two states receive the same calls; one
+// evaluates through the compiled form wherever it applies, the other always as text. After every
+// evaluation both must agree bit for bit on the value, on the error numbers, on the messages shown
+// and on the token kind left behind (it decides how the next evaluation reads a stray character).
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fpu_guard.hpp"
+#include "state.hpp"
+
+namespace kalvor::test {
+namespace {
+
+using Rng = std::mt19937_64;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+constexpr int kScale = 4;  // sanitized builds run a quarter of the cases
+#else
+constexpr int kScale = 1;
+#endif
+
+std::string Bits(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g (0x%016llx)", value,
+                static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+  return text;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// ---------------------------------------------------------------------------------------------
+// Two states fed the same calls.
+
+class Twins {
+ public:
+  Twins() {
+    text_.textPathOnly = true;
+    Record(fast_, fastMessages_);
+    Record(text_, textMessages_);
+  }
+
+  void SetFDim(int16_t count) {
+    detail::SetFDim(fast_, count);
+    detail::SetFDim(text_, count);
+  }
+
+  // Returns the error of the fast twin; the two must agree.
+  int SetForm(int16_t index, const std::string& formula, Window owner) {
+    std::string a = formula, b = formula;
+    detail::SetForm(fast_, index, a.data(), -2, owner);
+    detail::SetForm(text_, index, b.data(), -2, owner);
+    EXPECT_EQ(a, b);
+    return fast_.reportedError;
+  }
+
+  // Working code the checks would never let through.
+  void SetCode(int16_t index, const std::string& code) {
+    fast_.SlotAt(index).code = code;
+    fast_.SlotAt(index).program.compiled = false;
+    text_.SlotAt(index).code = code;
+  }
+
+  std::string Code(int16_t index) { return fast_.SlotAt(index).code; }
+
+  void InsYZ(int16_t index, double y, double z) {
+    double y1 = y, z1 = z, y2 = y, z2 = z;
+    detail::InsYZ(fast_, index, &y1, &z1);
+    detail::InsYZ(text_, index, &y2, &z2);
+  }
+
+  ::testing::AssertionResult CalcForm(int16_t index, double x) {
+    double a = x, b = x;
+    detail::CalcForm(fast_, index, &a);
+    detail::CalcForm(text_, index, &b);
+    ++evaluations_;
+    if (fast_.ValidIndex(index)) {
+      const detail::Program& program = fast_.SlotAt(index).program;
+      const bool signedX = program.usesX && x < 0;
+      if (program.routes[signedX ? 1 : 0].valid && (!program.usesX || std::isfinite(x))) ++compiled_;
+    }
+    if (!SameBits(a, b)) return Mismatch(index, x) << "value " << Bits(a) << " instead of " << Bits(b);
+    if (fast_.eval.kind != text_.eval.kind) {
+      return Mismatch(index, x) << "token kind " << fast_.eval.kind << " instead of " << text_.eval.kind;
+    }
+    return Same();
+  }
+
+  ::testing::AssertionResult GetErrNr() {
+    const int a = detail::GetErrNr(fast_), b = detail::GetErrNr(text_);
+    if (a != b) return ::testing::AssertionFailure() << "error " << a << " instead of " << b;
+    return Same();
+  }
+
+  int evaluations() const { return evaluations_; }
+  int compiled() const { return compiled_; }
+  int messages() const { return messages_; }
+
+ private:
+  static void Record(detail::State& state, std::vector<std::string>& log) {
+    state.presenter = [&log](Window owner, Window active, std::string_view text, std::string_view caption) {
+      char handles[64];
+      std::snprintf(handles, sizeof handles, "%p %p ", owner, active);
+      log.push_back(handles + std::string(text) + " | " + std::string(caption));
+    };
+  }
+
+  ::testing::AssertionResult Same() {
+    if (fastMessages_ != textMessages_) {
+      return ::testing::AssertionFailure() << "messages differ: " << fastMessages_.size() << " shown instead of "
+                                           << textMessages_.size();
+    }
+    messages_ += static_cast<int>(textMessages_.size());
+    fastMessages_.clear();
+    textMessages_.clear();
+    if (fast_.reportedError != text_.reportedError) {
+      return ::testing::AssertionFailure() << "latched error " << fast_.reportedError << " instead of "
+                                           << text_.reportedError;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult Mismatch(int16_t index, double x) {
+    return ::testing::AssertionFailure() << "code \"" << text_.SlotAt(index).code << "\" with X = " << Bits(x)
+                                         << ": ";
+  }
+
+  detail::State fast_, text_;
+  std::vector<std::string> fastMessages_, textMessages_;
+  int evaluations_ = 0, compiled_ = 0, messages_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Values of X, Y and Z: the ordinary, and those whose value text is special.
+
+double Special(Rng& rng) {
+  static const double kSpecials[] = {
+      0.0, -0.0, 1, -1, 2, -3, 0.5, -0.5, 0.1, 1.0 / 3, 2.0 / 3, 180, 90, 150, 151, 150.5, 3.5,
+      1e-15, 5e-16, 4.9999999999999996e-16, 1e-16, -1e-16, -5e-16, 9.9999999999999996, 0.99999999999999994,
+      99999999999999.99, 999999999999999.5, 999999999999999.4, 1e15, 1e16, 1e17, -1e17, 9007199254740992.0,
+      9007199254740993.0, 123456789012345.25, 12345678901234.125, 4503599627370495.5, 1e22, 1e300,
+      DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, DBL_TRUE_MIN, std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  return kSpecials[rng() % std::size(kSpecials)];
+}
+
+double Value(Rng& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double sign = rng() % 3 == 0 ? -1 : 1;
+  switch (rng() % 8) {
+    case 0: return static_cast<double>(static_cast<int>(rng() % 21) - 10);
+    case 1: return Special(rng);
+    case 2: return sign * unit(rng) * 10;
+    case 3: return sign * std::pow(10.0, unit(rng) * 40 - 20);
+    case 4:  // halves, quarters ... of large integers: ties in the last kept digit
+      return sign * std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 60));
+    case 5: return std::bit_cast<double>(rng());
+    case 6: return sign * std::pow(10.0, static_cast<double>(rng() % 18)) * (1 + (unit(rng) - 0.5) * 1e-15);
+    default: return sign * (1e15 + unit(rng) * 1e17);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formulas: generated from the grammar, the demonstration's samples, and mutations of both.
+
+const char* const kNames[] = {"ru",   "abs",   "sqrt",   "arsinh", "sinh",  "arcsin", "sin",   "arcosh",
+                              "cosh", "arccos", "cos",   "artanh", "tanh",  "arctan", "tan",   "arcoth",
+                              "arccot", "logb2", "logb10", "log",  "expb2", "expb10", "exp"};
+
+const char* const kSamples[] = {
+    "SIN((X/2)\xB0) + Pi * Y ^ 2 + SQRT(Z)", "log(2.5)-sqrt(6)", "logb2(2)+e^(3/4)", "logb10(3) - tan(180\xB0)",
+    "arcsin(0.5) / cosh(Pi)", "arsinh(2)-arcoth(2)", "exp(log(3))*sqrt(9)", "expb2(1)-4^(0.5)-Pi/2",
+    "10*expb10(0.2)", "exp(log(e))", "((2+3)!)+4*(5!)", "555/0", "{0 ^ [-2]}", "sqrt(-9)", "log(-10.5)",
+    "(-5.2!)", "(165!)", "arcsin(5)", "arcoth(1)", ")1+2(", "xy", "x(2)", "(2)x", "-x", "2^-x", "x^2-y",
+    "-(x^2)", "1/x", "((x)!)", "((x)\xB0)", "2x", "x.5", "2pi", "2e", "x-y*z", "q", "(x)(2)"};
+
+std::string Number(Rng& rng) {
+  switch (rng() % 5) {
+    case 0: return std::to_string(rng() % 10);
+    case 1: return std::to_string(rng() % 1000) + "." + std::to_string(rng() % 1000);
+    case 2: return "." + std::to_string(rng() % 100);
+    case 3: return std::to_string(rng() % 200) + "," + std::to_string(rng() % 10);
+    default: return std::to_string(rng() % 100000);
+  }
+}
+
+// expression = term { op term }, by the formula language's own forms.
+std::string Expression(Rng& rng, int depth) {
+  const int choice = static_cast<int>(rng() % (depth > 0 ? 11 : 4));
+  switch (choice) {
+    case 0: return Number(rng);
+    case 1: return rng() % 4 == 0 ? "X" : "x";
+    case 2: return rng() % 2 ? "y" : "z";
+    case 3: return rng() % 3 == 0 ? "e" : "pi";
+    case 4: return std::string(kNames[rng() % std::size(kNames)]) + "(" + Expression(rng, depth - 1) + ")";
+    case 5:
+    case 6: {
+      static const char kOps[] = "+-*/^";
+      return Expression(rng, depth - 1) + kOps[rng() % 5] + Expression(rng, depth - 1);
+    }
+    case 7: return (rng() % 2 ? "-" : "+") + Expression(rng, depth - 1);
+    case 8: return "(" + Expression(rng, depth - 1) + ")";
+    case 9: return rng() % 2 ? "[" + Expression(rng, depth - 1) + "]" : "{" + Expression(rng, depth - 1) + "}";
+    default: return "((" + Expression(rng, depth - 1) + ")" + (rng() % 2 ? "!" : "\xB0") + ")";
+  }
+}
+
+constexpr std::string_view kEditAlphabet = "0123456789..xxyz()+--*/^!\xB0 #@qsctabdomnlfgeuvwhijk\xA3r";
+
+std::string Mutate(Rng& rng, std::string text) {
+  const int edits = 1 + static_cast<int>(rng() % 3);
+  for (int i = 0; i < edits; ++i) {
+    const std::size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
+    const char c = kEditAlphabet[rng() % kEditAlphabet.size()];
+    switch (rng() % 3) {
+      case 0: text.insert(at, 1, c); break;
+      case 1:
+        if (at < text.size()) text.erase(at, 1);
+        break;
+      default:
+        if (at < text.size()) text[at] = c;
+        break;
+    }
+  }
+  return text;
+}
+
+std::string Formula(Rng& rng) {
+  std::string formula = rng() % 4 == 0 ? kSamples[rng() % std::size(kSamples)] : Expression(rng, 4);
+  if (rng() % 3 == 0) formula = Mutate(rng, formula);
+  return formula;
+}
+
+// Evaluates one slot for several X, reading the error now and then so that both the latched and
+// the unlatched case come up.
+void Evaluate(Twins& twins, Rng& rng, int16_t index, int count) {
+  for (int i = 0; i < count; ++i) {
+    ASSERT_TRUE(twins.CalcForm(index, Value(rng)));
+    if (rng() % 2) {
+      ASSERT_TRUE(twins.GetErrNr());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Differential, ValueTextNumberReadsLikeTheText) {
+  detail::FpuGuard guard;  // the evaluation's precision, as in CalcForm
+  Rng rng(1);
+  for (int i = 0; i < 400000 / kScale; ++i) {
+    const double magnitude = std::fabs(Value(rng));
+    if (!std::isfinite(magnitude)) continue;
+    const double text = detail::ReadNumber(detail::ValueText(magnitude));
+    ASSERT_TRUE(SameBits(detail::ValueTextNumber(magnitude), text)) << Bits(magnitude);
+  }
+}
+
+struct SequenceCase {
+  const char* name;
+  std::vector<const char*> codes;  // raw working codes, evaluated in turn
+  double x;
+};
+
+// The token kind carries from one evaluation to the next: a code that starts with a character the
+// reader does not read takes its first operand as a number (0) only after an evaluation that
+// ended on a number token.
+class KindCarriesOver : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(KindCarriesOver, AsInTheTextEvaluator) {
+  Twins twins;
+  twins.SetFDim(2);
+  for (int round = 0; round < 2; ++round) {
+    for (const char* code : GetParam().codes) {
+      twins.SetCode(1, code);
+      ASSERT_TRUE(twins.CalcForm(1, GetParam().x));
+      ASSERT_TRUE(twins.CalcForm(1, -GetParam().x));
+      ASSERT_TRUE(twins.GetErrNr());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, KindCarriesOver,
+    ::testing::Values(SequenceCase{"trailing_number", {"(2)x", "y", "(2)3", ".5", "2*3", "y"}, 5},
+                      SequenceCase{"trailing_x", {"x(2)", "y+1", "(1)x", "z"}, 7},
+                      SequenceCase{"error_then_stray", {"1/0", "y", "(5)x", "1/(x-x)", ".", "q(x)"}, 3},
+                      SequenceCase{"depth_limit", {"(((((((((1)))))))))x", "y"}, 2},
+                      SequenceCase{"no_number", {"x", "x+#", "#", "2#", "y"}, 1}),
+    [](const ::testing::TestParamInfo<SequenceCase>& param) { return std::string(param.param.name); });
+
+TEST(Differential, NestingLimit) {
+  Twins twins;
+  twins.SetFDim(1);
+  for (int depth : {detail::kMaxDepth - 2, detail::kMaxDepth - 1, detail::kMaxDepth, detail::kMaxDepth + 1}) {
+    const std::string brackets = std::string(static_cast<std::size_t>(depth), '(') + "x" +
+                                 std::string(static_cast<std::size_t>(depth), ')');
+    const std::string functions = std::string(static_cast<std::size_t>(depth), 's') + "x";
+    for (const std::string& code : {brackets, functions, "2^" + functions}) {
+      twins.SetCode(1, code);
+      ASSERT_TRUE(twins.CalcForm(1, 0.5)) << depth;
+      ASSERT_TRUE(twins.CalcForm(1, -0.5)) << depth;
+      ASSERT_TRUE(twins.GetErrNr());
+    }
+  }
+}
+
+// Formulas through SetForm, with and without an owner for the messages, on two slots.
+TEST(Differential, GeneratedFormulas) {
+  Twins twins;
+  Rng rng(2);
+  twins.SetFDim(2);
+  for (int i = 0; i < 100000 / kScale; ++i) {
+    if (rng() % 500 == 0) twins.SetFDim(static_cast<int16_t>(1 + rng() % 2));
+    const auto index = static_cast<int16_t>(1 + rng() % 2);
+    Window owner = rng() % 3 == 0 ? reinterpret_cast<Window>(std::uintptr_t{0x1000}) : nullptr;
+    if (twins.SetForm(index, Formula(rng), owner) != 0) continue;
+    if (rng() % 8) twins.InsYZ(index, Value(rng), Value(rng));
+    Evaluate(twins, rng, index, 10);
+    ASSERT_TRUE(twins.GetErrNr());
+  }
+  // The comparison means something only if both paths were taken, and errors were shown.
+  EXPECT_GT(twins.compiled(), twins.evaluations() / 2);
+  EXPECT_LT(twins.compiled(), twins.evaluations());
+  EXPECT_GT(twins.messages(), 100);
+}
+
+// Working codes the checks let through, mutated into codes they would not: the evaluator meets
+// stray characters, merged numbers, missing operands and "#".
+TEST(Differential, MutatedCodes) {
+  Twins twins;
+  Rng rng(3);
+  twins.SetFDim(1);
+  for (int i = 0; i < 50000 / kScale; ++i) {
+    if (twins.SetForm(1, Formula(rng), nullptr) != 0) continue;
+    if (rng() % 2) twins.InsYZ(1, Value(rng), Value(rng));
+    twins.SetCode(1, Mutate(rng, twins.Code(1)));
+    Evaluate(twins, rng, 1, 8);
+  }
+  EXPECT_GT(twins.compiled(), twins.evaluations() / 4);
+}
+
+}  // namespace
+}  // namespace kalvor::test
