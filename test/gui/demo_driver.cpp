@@ -1,7 +1,10 @@
 #include "demo_driver.hpp"
 
+#include "menu_probe.hpp"
+
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -214,6 +217,53 @@ HWND Demo::FocusedControl() const {
   info.cbSize = sizeof info;
   GetGUIThreadInfo(process_.dwThreadId, &info);
   return info.hwndFocus;
+}
+
+namespace {
+
+// Runs `function` in the demo's process with `argument` and returns the thread's exit code.
+DWORD RunRemote(HANDLE process, const void* function, const void* argument) {
+  const HANDLE thread = CreateRemoteThread(
+      process, nullptr, 0,
+      reinterpret_cast<LPTHREAD_START_ROUTINE>(const_cast<void*>(function)),
+      const_cast<void*>(argument), 0, nullptr);
+  if (!thread) Fail("cannot run a thread in the demo");
+  WaitForSingleObject(thread, kMessageTimeout);
+  DWORD code = 0;
+  GetExitCodeThread(thread, &code);
+  CloseHandle(thread);
+  return code;
+}
+
+}  // namespace
+
+std::string MenuTexts(const Demo& demo) {
+  MenuProbeRequest request = {};
+  const std::string probe = ProgramDirectory() + "\\menu_probe.dll";
+  const std::string output = ProgramDirectory() + "\\menu_probe.txt";
+  lstrcpynA(request.probePath, probe.c_str(), MAX_PATH);
+  lstrcpynA(request.outputPath, output.c_str(), MAX_PATH);
+  request.window = demo.main();
+  DeleteFileA(output.c_str());
+
+  const HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, demo.processId());
+  void* remote = VirtualAllocEx(process, nullptr, sizeof request, MEM_COMMIT, PAGE_READWRITE);
+  WriteProcessMemory(process, remote, &request, sizeof request, nullptr);
+  // kernel32 and the probe sit at the same addresses in both processes; the probe's entry is
+  // found at the same offset from its base.
+  const auto loadLibrary = reinterpret_cast<const void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA"));
+  const DWORD remoteBase = RunRemote(process, loadLibrary, remote);
+  const HMODULE local = LoadLibraryA(probe.c_str());
+  if (!remoteBase || !local) Fail("cannot load the menu probe");
+  const auto offset = reinterpret_cast<const char*>(GetProcAddress(local, "WriteMenuTexts")) -
+                      reinterpret_cast<const char*>(local);
+  RunRemote(process, reinterpret_cast<const char*>(remoteBase) + offset, remote);
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+
+  std::ifstream in(output, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 HWND WaitOtherProgramWindow(const Demo& demo) {

@@ -52,6 +52,9 @@ class Demo {
   HWND main_ = nullptr;
 };
 
+// The main window's menu as the demo built it, read from inside its process (see menu_probe.cpp).
+std::string MenuTexts(const Demo& demo);
+
 // A window of another program than the demo and this driver (the help viewer); null when none
 // appears in time.
 HWND WaitOtherProgramWindow(const Demo& demo);

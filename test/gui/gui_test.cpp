@@ -47,6 +47,11 @@ void MainWindow() {
   Check((style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) == 0,
         "the main window has no system menu, boxes or sizing border");
   Screenshot("main-window");
+  CheckEqual(MenuTexts(demo),
+             "10|  \xA9  \n100|  &Ende  \npopup|  &Start_Demo  \n"
+             "\t120|Beispiel-1\n\t121|Beispiel-2\n\t122|Beispiel-3\n\t123|Beispiel-4\n"
+             "\t124|Beispiel-5\npopup|  &Hilfe  \n\t240|zum >>KalvorParser<<\n",
+             "menu bar");
 
   demo.Menu(10);
   const Box box = demo.WaitBox();
