@@ -22,6 +22,8 @@ cmake --build build/asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
 step "win32: Kalvor.DLL and KalvorDemo.exe under Wine"
+# A Wine prefix of this checkout's own, so that stopping its wineserver touches no other run.
+export KALVOR_WINEPREFIX=${KALVOR_WINEPREFIX:-$root/build/wineprefix}
 . scripts/display.sh
 kalvor_start_xvfb
 trap 'wineserver -k >/dev/null 2>&1 || true; kalvor_stop_xvfb' EXIT
