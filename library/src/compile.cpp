@@ -117,10 +117,11 @@ class RouteBuilder {
 
   // The operator is applied once its right operand is complete.
   void Binary(void (RouteBuilder::*rightOperand)()) {
-    const char op = Current().op;
+    const Operation operation = OperationFor(Current().op);
     Next();
     (this->*rightOperand)();
-    Emit({Step::kApply, op});
+    if (operation == nullptr) return Fail();
+    Emit({Step::kApply, operation});
   }
 
   // power = signed [ ("^" | "!" | "°" | function letter) power ]
@@ -162,13 +163,13 @@ class RouteBuilder {
         Fail();
       }
     } else if (token.kind == Token::kNumber) {
-      Emit({Step::kNumber, 0, token.value});
+      Emit({Step::kNumber, nullptr, token.value});
       Next();
     } else if (token.kind == Token::kX) {
       Emit({Step::kX});
       Next();
     } else if (token.kind == Token::kOperator && IsFunctionLetter(token.op)) {
-      Emit({Step::kNumber, 0, 0.0});
+      Emit({Step::kNumber, nullptr, 0.0});
     } else {
       Fail();
     }
@@ -186,7 +187,7 @@ class RouteBuilder {
     if (step.kind == Step::kApply && n >= 2 && steps[n - 2].kind == Step::kNumber &&
         steps[n - 1].kind == Step::kNumber) {
       double a = steps[n - 2].value;
-      if (Operate(step.op, &a, &steps[n - 1].value) == kNoError) {
+      if (step.operation(&a, &steps[n - 1].value) == kNoError) {
         steps.pop_back();
         steps.back().value = a;
         return;
@@ -241,7 +242,7 @@ bool Run(const Route& route, double x, double* result) {
       case Step::kNegate: stack[top - 1] = -stack[top - 1]; break;
       case Step::kApply:
         --top;
-        if (Operate(step.op, &stack[top - 1], &stack[top]) != kNoError) return false;
+        if (step.operation(&stack[top - 1], &stack[top]) != kNoError) return false;
         break;
     }
   }

@@ -12,13 +12,17 @@
 
 namespace kalvor::detail {
 
+// An operation of the formula language on a left and a right operand: the result replaces the
+// left one, or the error number of its check is returned (0 when there is none).
+using Operation = std::int16_t (*)(double* a, const double* b);
+
 // One step of a program. The steps work on a stack of doubles, in the order in which the evaluator
 // completes the same work: a number read, the value of X read, a sign applied, an operation.
 struct Step {
   enum Kind : std::uint8_t { kNumber, kX, kNegate, kApply };
   Kind kind = kNumber;
-  char op = 0;         // kApply: the operator character or function letter
-  double value = 0.0;  // kNumber
+  Operation operation = nullptr;  // kApply
+  double value = 0.0;             // kNumber
 };
 
 // The evaluator's path through the code for one form of X's value text.

@@ -18,11 +18,14 @@ namespace kalvor::detail {
 #if defined(__i386__) || defined(__x86_64__)
 class FpuGuard {
  public:
+  // Clearing the x87 flags is slow on some processors, so on entry it is done only where it
+  // matters: with an exception unmasked, a pending flag would trap at the next x87 instruction.
+  // Flags left pending under masked exceptions change no result and are cleared on the way out.
   FpuGuard() {
     __asm__ volatile("fnstcw %0" : "=m"(x87_));
     sse_ = _mm_getcsr();
-    const std::uint16_t allMaskedExtended = 0x037F;
-    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(allMaskedExtended));
+    if ((x87_ & kAllExceptions) != kAllExceptions) __asm__ volatile("fnclex");
+    if (x87_ != kAllMaskedExtended) __asm__ volatile("fldcw %0" : : "m"(kAllMaskedExtended));
     _mm_setcsr(0x1F80);  // all masked, round to nearest, no flush to zero
   }
   ~FpuGuard() {
@@ -33,6 +36,8 @@ class FpuGuard {
   FpuGuard& operator=(const FpuGuard&) = delete;
 
  private:
+  static constexpr std::uint16_t kAllExceptions = 0x3F;
+  static constexpr std::uint16_t kAllMaskedExtended = 0x037F;
   std::uint16_t x87_ = 0;
   std::uint32_t sse_ = 0;
 };

@@ -2,7 +2,10 @@
 //
 // Intermediate values are carried as long double (the x87 extended format on x86) and rounded to
 // double once, when the result is stored. All comparisons are exact.
+#include <array>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "state.hpp"
 
@@ -20,11 +23,13 @@ Wide QuarterTurn() { return 2 * std::atan(Wide{1}); }
 bool IsInteger(Wide value) { return value == std::trunc(value); }
 
 // Rounds to the nearest integer, halves to the even neighbour (the evaluation runs in
-// round-to-nearest mode).
-Wide RoundHalfEven(Wide value) { return std::nearbyint(value); }
+// round-to-nearest mode). rint rather than nearbyint: the same value without saving and restoring
+// the floating-point environment; the inexact flag it may raise is cleared when the evaluation ends.
+Wide RoundHalfEven(Wide value) { return std::rint(value); }
 
 Wide IntegerPower(Wide base, Wide exponent) {
-  const auto bits = static_cast<unsigned>(std::fabs(exponent));
+  // An integer below 65536: exact as a double, whose conversion needs no change of rounding mode.
+  const auto bits = static_cast<unsigned>(static_cast<double>(std::fabs(exponent)));
   unsigned mask = 1u << 16;
   while (!(bits & mask)) mask >>= 1;
   Wide result = base;
@@ -58,8 +63,9 @@ Wide ArcSine(Wide b) {
   return std::atan(b / std::sqrt(1 - b * b + guard));
 }
 
-// The check that guards an operation; 0 when it may be computed.
-int16_t DomainError(char op, double a, double b) {
+// The check that guards an operation; 0 when it may be computed. Inlined, like Compute, so that an
+// operation instantiated for one operator keeps only its own case.
+[[gnu::always_inline]] inline int16_t DomainError(char op, double a, double b) {
   switch (op) {
     case '/': return b == 0 ? kDivisionByZero : kNoError;
     case '^': return a == 0 && b <= 0 ? kZeroPower : kNoError;
@@ -80,7 +86,7 @@ int16_t DomainError(char op, double a, double b) {
 }
 
 // Operators use a and b; "!" and "°" only a; the functions only b.
-Wide Compute(char op, Wide a, Wide b) {
+[[gnu::always_inline]] inline Wide Compute(char op, Wide a, Wide b) {
   switch (op) {
     case '+': return b + a;
     case '-': return a - b;
@@ -116,12 +122,36 @@ Wide Compute(char op, Wide a, Wide b) {
   }
 }
 
+template <char Op>
+int16_t OperateAs(double* a, const double* b) {
+  if (const int16_t error = DomainError(Op, *a, *b)) return error;
+  *a = static_cast<double>(Compute(Op, *a, *b));
+  return kNoError;
+}
+
+// Every operator character and function letter with its own instance of the operation.
+constexpr std::string_view kOperations = "+-*/^!\xB0qsctabdomnlfgeuvwhijk\xA3r";
+
+template <std::size_t... I>
+constexpr std::array<std::pair<char, Operation>, sizeof...(I)> OperationTable(std::index_sequence<I...>) {
+  return {{{kOperations[I], &OperateAs<kOperations[I]>}...}};
+}
+
+constexpr auto kOperationTable = OperationTable(std::make_index_sequence<kOperations.size()>());
+
 }  // namespace
 
 int16_t Operate(char op, double* a, const double* b) {
   if (const int16_t error = DomainError(op, *a, *b)) return error;
   *a = static_cast<double>(Compute(op, *a, *b));
   return kNoError;
+}
+
+Operation OperationFor(char op) {
+  for (const auto& [c, operation] : kOperationTable) {
+    if (c == op) return operation;
+  }
+  return nullptr;
 }
 
 void ApplyOp(State& state, char op, double* a, const double* b) {

@@ -139,6 +139,8 @@ bool CalcCompiled(State& state, Slot& slot, double x, double* result);
 // the operation was carried out), for the compiled form.
 void ApplyOp(State& state, char op, double* a, const double* b);
 int16_t Operate(char op, double* a, const double* b);
+// The same for one operator, without choosing it at every call; nullptr for no operator.
+Operation OperationFor(char op);
 
 }  // namespace kalvor::detail
 
