@@ -15,7 +15,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-targets_all=(exports_fuzzer engine_fuzzer)
+# Every target that fuzz/CMakeLists.txt declares.
+mapfile -t targets_all < <(sed -n 's/^kalvor_fuzzer(\([a-z_]*\).*/\1/p' fuzz/CMakeLists.txt)
 seconds=3600
 if [ "${1:-}" = "--ci" ]; then
   seconds=${FUZZ_SECONDS:-75}
