@@ -30,9 +30,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# mingw-w64 ships two thread models; the win32 one needs no winpthread DLL at run time.
-if command -v update-alternatives >/dev/null && [ -e /usr/bin/i686-w64-mingw32-g++-win32 ]; then
-  update-alternatives --set i686-w64-mingw32-g++ /usr/bin/i686-w64-mingw32-g++-win32 >/dev/null 2>&1 || true
-  update-alternatives --set i686-w64-mingw32-gcc /usr/bin/i686-w64-mingw32-gcc-win32 >/dev/null 2>&1 || true
-fi
 echo "setup: all packages present"
