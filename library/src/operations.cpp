@@ -1,13 +1,16 @@
 // ApplyOp: every operator and function of the formula language with its domain check.
 //
 // Intermediate values are carried as long double (the x87 extended format on x86) and rounded to
-// double once, when the result is stored. All comparisons are exact.
+// double once, when the result is stored. All comparisons are exact. The transcendental functions
+// come from x87_math.hpp, for the text evaluator and the compiled form alike.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <string_view>
 #include <utility>
 
 #include "state.hpp"
+#include "x87_math.hpp"
 
 namespace kalvor::detail {
 namespace {
@@ -20,20 +23,23 @@ constexpr Wide kEdgeGuard = 1e-15L;  // keeps arcsine and arccosine finite at |b
 
 Wide QuarterTurn() { return 2 * std::atan(Wide{1}); }
 
-bool IsInteger(Wide value) { return value == std::trunc(value); }
+// For an exponent below the squaring limit; it holds a double's value. The conversion to int
+// truncates without the change of rounding mode that truncating a long double takes on the x87.
+bool IsSmallInteger(Wide exponent) {
+  const auto value = static_cast<double>(exponent);
+  return std::fabs(value) < kSquaringLimit && static_cast<int>(value) == value;
+}
 
 // Rounds to the nearest integer, halves to the even neighbour (the evaluation runs in
 // round-to-nearest mode). rint rather than nearbyint: the same value without saving and restoring
-// the floating-point environment; the inexact flag it may raise is cleared when the evaluation ends.
+// the floating-point environment; the inexact flag it may raise is one the guard lets pass.
 Wide RoundHalfEven(Wide value) { return std::rint(value); }
 
 Wide IntegerPower(Wide base, Wide exponent) {
   // An integer below 65536: exact as a double, whose conversion needs no change of rounding mode.
   const auto bits = static_cast<unsigned>(static_cast<double>(std::fabs(exponent)));
-  unsigned mask = 1u << 16;
-  while (!(bits & mask)) mask >>= 1;
   Wide result = base;
-  for (mask >>= 1; mask != 0; mask >>= 1) {
+  for (unsigned mask = std::bit_floor(bits) >> 1; mask != 0; mask >>= 1) {
     result *= result;
     if (bits & mask) result *= base;
   }
@@ -45,9 +51,9 @@ Wide Power(Wide base, Wide exponent) {
   if (base < 0) exponent = RoundHalfEven(exponent);
   if (exponent == 0) return 1;
   if (base == 0) return 0;
-  if (IsInteger(exponent) && std::fabs(exponent) < kSquaringLimit) return IntegerPower(base, exponent);
-  if (base > 0) return std::exp(exponent * std::log(base));
-  const Wide magnitude = std::exp(exponent * std::log(std::fabs(base)));
+  if (IsSmallInteger(exponent)) return IntegerPower(base, exponent);
+  if (base > 0) return x87::Exp(exponent * x87::NaturalLog(base));
+  const Wide magnitude = x87::Exp(exponent * x87::NaturalLog(std::fabs(base)));
   return std::fmod(exponent, Wide{2}) != 0 ? -magnitude : magnitude;
 }
 
@@ -60,7 +66,7 @@ double Factorial(double n) {
 
 Wide ArcSine(Wide b) {
   const Wide guard = std::fabs(b) == 1 ? kEdgeGuard : 0;
-  return std::atan(b / std::sqrt(1 - b * b + guard));
+  return x87::ArcTangent(b / std::sqrt(1 - b * b + guard));
 }
 
 // The check that guards an operation; 0 when it may be computed. Inlined, like Compute, so that an
@@ -98,26 +104,26 @@ Wide ArcSine(Wide b) {
     case 'q': return std::sqrt(b);
     case kPound: return std::fabs(b);
     case 'r': return RoundHalfEven(b);
-    case 's': return std::sin(b);
-    case 'c': return std::cos(b);
-    case 't': return std::tan(b);
-    case 'a': return std::atan(b);
-    case 'o': return QuarterTurn() - std::atan(b);
+    case 's': return x87::Sine(b);
+    case 'c': return x87::Cosine(b);
+    case 't': return x87::Tangent(b);
+    case 'a': return x87::ArcTangent(b);
+    case 'o': return QuarterTurn() - x87::ArcTangent(b);
     case 'b': return ArcSine(b);
     case 'd': return QuarterTurn() + ArcSine(-b);
-    case 'l': return std::log(b);
-    case 'm': return std::log2(b);
-    case 'n': return std::log10(b);
-    case 'e': return std::exp(b);
-    case 'f': return std::exp2(b);
-    case 'g': return std::pow(Wide{10}, b);
-    case 'u': return (std::exp(b) - std::exp(-b)) / 2;
-    case 'v': return (std::exp(-b) + std::exp(b)) / 2;
-    case 'w': return (std::exp(b) - std::exp(-b)) / (std::exp(-b) + std::exp(b));
-    case 'h': return std::log(b + std::sqrt(Power(b, 2) + 1));
-    case 'i': return std::log(b + std::sqrt(Power(b, 2) - 1));
-    case 'j': return std::log((b + 1) / (1 - b)) / 2;
-    case 'k': return std::log((b + 1) / (b - 1)) / 2;
+    case 'l': return x87::NaturalLog(b);
+    case 'm': return x87::Log2(b);
+    case 'n': return x87::Log10(b);
+    case 'e': return x87::Exp(b);
+    case 'f': return x87::Exp2(b);
+    case 'g': return x87::Exp10(b);
+    case 'u': return (x87::Exp(b) - x87::Exp(-b)) / 2;
+    case 'v': return (x87::Exp(-b) + x87::Exp(b)) / 2;
+    case 'w': return (x87::Exp(b) - x87::Exp(-b)) / (x87::Exp(-b) + x87::Exp(b));
+    case 'h': return x87::NaturalLog(b + std::sqrt(Power(b, 2) + 1));
+    case 'i': return x87::NaturalLog(b + std::sqrt(Power(b, 2) - 1));
+    case 'j': return x87::NaturalLog((b + 1) / (1 - b)) / 2;
+    case 'k': return x87::NaturalLog((b + 1) / (b - 1)) / 2;
     default: return a;
   }
 }
