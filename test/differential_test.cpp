@@ -217,8 +217,8 @@ constexpr std::string_view kEditAlphabet = "0123456789..xxyz()+--*/^!\xB0 #@qsct
 std::string Mutate(Rng& rng, std::string text) {
   const int edits = 1 + static_cast<int>(rng() % 3);
   for (int i = 0; i < edits; ++i) {
-    const std::size_t at = text.empty() ? 0 : rng() % (text.size() + 1);
-    const char c = kEditAlphabet[rng() % kEditAlphabet.size()];
+    const auto at = static_cast<std::size_t>(text.empty() ? 0 : rng() % (text.size() + 1));
+    const char c = kEditAlphabet[static_cast<std::size_t>(rng() % kEditAlphabet.size())];
     switch (rng() % 3) {
       case 0: text.insert(at, 1, c); break;
       case 1:
