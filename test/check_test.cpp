@@ -1,8 +1,11 @@
 // The syntax checks: which texts are refused, with which number, and what passes on.
 #include "engine_fixture.hpp"
+#include "print_case.hpp"
 
 namespace kalvor::test {
 namespace {
+
+using test::PrintTo;
 
 struct Verdict {
   const char* text;

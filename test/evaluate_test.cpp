@@ -2,10 +2,13 @@
 #include <cmath>
 
 #include "engine_fixture.hpp"
+#include "print_case.hpp"
 #include "state.hpp"
 
 namespace kalvor::test {
 namespace {
+
+using test::PrintTo;
 
 // Evaluates raw formula code, including code the checks would never let through.
 struct Outcome {

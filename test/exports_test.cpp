@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formula_cases.hpp"
+#include "print_case.hpp"
 #include "kalvor.h"
 
 namespace kalvor::test {

@@ -1,8 +1,11 @@
 // Normalisation: which formula code a text becomes.
 #include "engine_fixture.hpp"
+#include "print_case.hpp"
 
 namespace kalvor::test {
 namespace {
+
+using test::PrintTo;
 
 struct Folding {
   const char* text;

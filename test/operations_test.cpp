@@ -9,9 +9,12 @@
 #endif
 
 #include "engine_fixture.hpp"
+#include "print_case.hpp"
 
 namespace kalvor::test {
 namespace {
+
+using test::PrintTo;
 
 constexpr double kPi = 3.141592653589793;
 

@@ -3,10 +3,13 @@
 #include <limits>
 
 #include "engine_fixture.hpp"
+#include "print_case.hpp"
 #include "state.hpp"
 
 namespace kalvor::test {
 namespace {
+
+using test::PrintTo;
 
 using detail::ValueText;
 
