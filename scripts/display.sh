@@ -2,7 +2,8 @@
 # display, a virtual X display that goes away with the calling shell.
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No Mono or Gecko prompts, and no debugger: a crashing program ends instead of waiting in winedbg.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}
 export WINEPREFIX=${KALVOR_WINEPREFIX:-${TMPDIR:-/tmp}/kalvor-wineprefix}
 export WINEARCH=win32
 
