@@ -30,7 +30,7 @@ std::string InfoText() {
       "Kalvor: Formelparser-Bibliothek",
       "Kalvor.DLL und KalvorDemo.exe",
       "Quelltext und Anleitung: README",
-      "Referenz: doc/kalvor.but (HTML: doc/html)",
+      "Referenz: doc/kalvor.but",
       "__________________",
       "",
       "Hilfe: Men\xFC \"Hilfe\" (Kalvor.HLP)",
