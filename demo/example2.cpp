@@ -1,15 +1,12 @@
 // Example 2: two operands and one operator joined into a term and evaluated.
 #include "example_dialog.hpp"
 #include "examples.hpp"
-#include "library_calls.hpp"
-#include "text_number.hpp"
 
 namespace demo {
 namespace {
 
 constexpr Place kResultLabel = {200, 34, 220, 16};
 constexpr Place kMessageLine = {10, 70, 220, 16};
-constexpr std::size_t kResultLength = 12;
 
 class Example2 final : public ExampleDialog {
  public:
@@ -39,15 +36,8 @@ class Example2 final : public ExampleDialog {
     const std::string a = ControlText(aField_);
     const std::string op = ControlText(operatorField_);
     const std::string b = ControlText(bField_);
-    std::string term = a + op + b;
-    if (SetFormRejected(term, dialog())) {
-      CreateStaticText(dialog(), "! Syntaxfehler im Term (A op. B) !", kMessageLine);
-      return;
-    }
-    double c = 1.0;
-    CalcForm(c);
-    CreateStaticText(dialog(), NumberToText(c, kResultLength), kResultLabel);
-    CreateStaticText(dialog(), std::string(50, ' '), kMessageLine);
+    EvaluateTerm(dialog(), a + op + b,
+                 {kResultLabel, kMessageLine, kMessageLine, "! Syntaxfehler im Term (A op. B) !"});
   }
 
   HWND aField_ = nullptr;

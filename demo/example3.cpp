@@ -1,8 +1,6 @@
 // Example 3: sample expressions picked from a list, edited and evaluated.
 #include "example_dialog.hpp"
 #include "examples.hpp"
-#include "library_calls.hpp"
-#include "text_number.hpp"
 
 namespace demo {
 namespace {
@@ -11,7 +9,6 @@ constexpr Place kExpressionField = {10, 167, 140, 20};
 constexpr Place kResultLabel = {180, 170, 120, 16};
 constexpr Place kBlankLine = {10, 196, 220, 16};
 constexpr Place kMessageLine = {10, 196, 250, 16};
-constexpr std::size_t kResultLength = 12;
 
 class Example3 final : public ExampleDialog {
  public:
@@ -47,14 +44,8 @@ class Example3 final : public ExampleDialog {
   void Calculate() override {
     formula_ = ControlText(expressionField_);
     if (formula_.empty()) return;
-    if (SetFormRejected(formula_, dialog())) {
-      CreateStaticText(dialog(), "! Syntaxfehler im math. Ausdruck !", kMessageLine);
-      return;
-    }
-    double x = 1.0;
-    CalcForm(x);
-    CreateStaticText(dialog(), NumberToText(x, kResultLength), kResultLabel);
-    CreateStaticText(dialog(), std::string(50, ' '), kBlankLine);
+    EvaluateTerm(dialog(), formula_,
+                 {kResultLabel, kBlankLine, kMessageLine, "! Syntaxfehler im math. Ausdruck !"});
   }
 
   HWND list_ = nullptr;

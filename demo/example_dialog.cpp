@@ -1,9 +1,13 @@
 #include "example_dialog.hpp"
 
+#include "library_calls.hpp"
+#include "text_number.hpp"
+
 namespace demo {
 namespace {
 
 constexpr unsigned kInfoFlags = MB_ICONINFORMATION | MB_OK;  // 0x40
+constexpr std::size_t kTermResultLength = 12;
 
 std::string JoinWithBlanks(std::initializer_list<std::string_view> pieces) {
   std::string text;
@@ -52,6 +56,17 @@ void ExampleDialog::Run() {
   SetMessageMode(1);
   DestroyWindowOf(dialog_);
   dialog_ = nullptr;
+}
+
+void EvaluateTerm(HWND dialog, std::string term, const TermDisplay& display) {
+  if (SetFormRejected(term, dialog)) {
+    CreateStaticText(dialog, display.syntaxError, display.errorLine);
+    return;
+  }
+  double x = 1.0;
+  CalcForm(x);
+  CreateStaticText(dialog, NumberToText(x, kTermResultLength), display.result);
+  CreateStaticText(dialog, std::string(50, ' '), display.blankLine);
 }
 
 HWND CreateExpressionList(HWND dialog, std::initializer_list<std::string_view> entries) {

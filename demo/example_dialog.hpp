@@ -45,6 +45,19 @@ class ExampleDialog {
   HWND dialog_ = nullptr;
 };
 
+// Where a term example shows its outcome.
+struct TermDisplay {
+  Place result;                // the value, cut to 12 characters
+  Place blankLine;             // fifty blanks that cover an earlier syntax error
+  Place errorLine;             // the syntax error text
+  std::string_view syntaxError;
+};
+
+// The calculation Examples 2 and 3 share: the term goes to slot 1 with the library's messages
+// owned by `dialog`; a rejected term shows the syntax error line, an accepted one its value for
+// X = 1 and a blank message line.
+void EvaluateTerm(HWND dialog, std::string term, const TermDisplay& display);
+
 // The expression list of Examples 3 to 5: its entries in order, the first one selected.
 HWND CreateExpressionList(HWND dialog, std::initializer_list<std::string_view> entries);
 std::string SelectedEntryText(HWND list);
