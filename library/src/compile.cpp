@@ -121,7 +121,7 @@ class RouteBuilder {
     Next();
     (this->*rightOperand)();
     if (operation == nullptr) return Fail();
-    Emit({Step::kApply, operation});
+    Emit({.kind = Step::kApply, .operation = operation});
   }
 
   // power = signed [ ("^" | "!" | "°" | function letter) power ]
@@ -163,13 +163,13 @@ class RouteBuilder {
         Fail();
       }
     } else if (token.kind == Token::kNumber) {
-      Emit({Step::kNumber, nullptr, token.value});
+      Emit({.kind = Step::kNumber, .value = token.value});
       Next();
     } else if (token.kind == Token::kX) {
       Emit({Step::kX});
       Next();
     } else if (token.kind == Token::kOperator && IsFunctionLetter(token.op)) {
-      Emit({Step::kNumber, nullptr, 0.0});
+      Emit({.kind = Step::kNumber});
     } else {
       Fail();
     }
@@ -193,7 +193,17 @@ class RouteBuilder {
         return;
       }
     }
+    if (IsPowerByConstant(step) && IsPowerByInteger(steps[n - 1].value)) {
+      steps.back() = {.kind = Step::kPowerByInteger, .exponent = static_cast<std::int32_t>(steps[n - 1].value)};
+      return;
+    }
     steps.push_back(step);
+  }
+
+  bool IsPowerByConstant(const Step& step) const {
+    static const Operation power = OperationFor('^');
+    return step.kind == Step::kApply && step.operation == power && !route_.steps.empty() &&
+           route_.steps.back().kind == Step::kNumber;
   }
 
   // A program too deep for the run's fixed stack is left to the text evaluator.
@@ -240,6 +250,9 @@ bool Run(const Route& route, double x, double* result) {
       case Step::kNumber: stack[top++] = step.value; break;
       case Step::kX: stack[top++] = x; break;
       case Step::kNegate: stack[top - 1] = -stack[top - 1]; break;
+      case Step::kPowerByInteger:
+        if (PowerByInteger(&stack[top - 1], step.exponent) != kNoError) return false;
+        break;
       case Step::kApply:
         --top;
         if (step.operation(&stack[top - 1], &stack[top]) != kNoError) return false;

@@ -18,9 +18,11 @@ using Operation = std::int16_t (*)(double* a, const double* b);
 
 // One step of a program. The steps work on a stack of doubles, in the order in which the evaluator
 // completes the same work: a number read, the value of X read, a sign applied, an operation.
+// A power with a constant integer exponent (kPowerByInteger) is one step on its base.
 struct Step {
-  enum Kind : std::uint8_t { kNumber, kX, kNegate, kApply };
+  enum Kind : std::uint8_t { kNumber, kX, kNegate, kApply, kPowerByInteger };
   Kind kind = kNumber;
+  std::int32_t exponent = 0;      // kPowerByInteger
   Operation operation = nullptr;  // kApply
   double value = 0.0;             // kNumber
 };

@@ -35,14 +35,20 @@ bool IsSmallInteger(Wide exponent) {
 // the floating-point environment; the inexact flag it may raise is one the guard lets pass.
 Wide RoundHalfEven(Wide value) { return std::rint(value); }
 
-Wide IntegerPower(Wide base, Wide exponent) {
-  // An integer below 65536: exact as a double, whose conversion needs no change of rounding mode.
-  const auto bits = static_cast<unsigned>(static_cast<double>(std::fabs(exponent)));
+// base^bits for bits >= 1: squaring from the top bit down.
+Wide PowerBySquaring(Wide base, unsigned bits) {
   Wide result = base;
   for (unsigned mask = std::bit_floor(bits) >> 1; mask != 0; mask >>= 1) {
     result *= result;
     if (bits & mask) result *= base;
   }
+  return result;
+}
+
+Wide IntegerPower(Wide base, Wide exponent) {
+  // An integer below 65536: exact as a double, whose conversion needs no change of rounding mode.
+  const auto bits = static_cast<unsigned>(static_cast<double>(std::fabs(exponent)));
+  const Wide result = PowerBySquaring(base, bits);
   return exponent < 0 ? 1 / result : result;
 }
 
@@ -150,6 +156,21 @@ constexpr auto kOperationTable = OperationTable(std::make_index_sequence<kOperat
 int16_t Operate(char op, double* a, const double* b) {
   if (const int16_t error = DomainError(op, *a, *b)) return error;
   *a = static_cast<double>(Compute(op, *a, *b));
+  return kNoError;
+}
+
+bool IsPowerByInteger(double exponent) { return exponent != 0 && IsSmallInteger(exponent); }
+
+// What "^" does for such an exponent: an integer needs no rounding for a negative base, and a zero
+// base gives +0 (not -0) or the error of a non-positive exponent.
+int16_t PowerByInteger(double* a, int exponent) {
+  if (*a == 0) {
+    if (exponent <= 0) return kZeroPower;
+    *a = 0;
+    return kNoError;
+  }
+  const Wide result = PowerBySquaring(*a, static_cast<unsigned>(exponent < 0 ? -exponent : exponent));
+  *a = static_cast<double>(exponent < 0 ? 1 / result : result);
   return kNoError;
 }
 
