@@ -311,14 +311,17 @@ TEST(Differential, NestingLimit) {
   }
 }
 
-// Powers with a constant integer exponent run as one step of their own; their bases here include
-// 0 and -0 (+0 or the error for a non-positive exponent), negatives, overflow, infinity and NaN.
-TEST(Differential, ConstantIntegerPowers) {
+// Arithmetic and powers with a constant integer exponent run as steps of their own, some with
+// their constant right operand; the bases here include 0 and -0 (+0 or the error for a
+// non-positive exponent), negatives, overflow, infinity and NaN, the divisors constant zeros.
+TEST(Differential, ArithmeticAndPowerSteps) {
   const char* const kCodes[] = {
       "x^1",        "x^2",           "x^3",         "x^-1",        "x^-2",        "x^(0-3)",     "x^0",
       "x^2^3",      "-x^2",          "(-x)^3",      "x^65535",     "x^-65535",    "x^65536",     "x^2.5",
       "(x*x)^3",    "(x*x)^-2",      "(x*x-x*x)^3", "(x*x-x*x)^-1", "(x-x)^5",    "(x-x)^-5",    "(0-x+x)^3",
-      "(1+x)^12345", "(1-x/1e17)^40000", "x^(5-1)",  "2^x^2",       "x^3*x^-3"};
+      "(1+x)^12345", "(1-x/1e17)^40000", "x^(5-1)",  "2^x^2",       "x^3*x^-3",    "x/0",
+      "x/(1-1)",    "x/-0",          "1/(x-x)",     "(x-x)/(x-x)", "0/x",         "x+3",         "3-x",
+      "x*-0",       "-(x-0.1)*3",    "(x*x-x*x)/3", "x*x*x/x-x+x"};
   const double kBases[] = {0.0, -0.0, 1, -1, 2, -2, 0.5, -0.75, 1.0000001, 3.7, -12.25, 1e17, -1e17, 1e300, -1e300,
                            DBL_MIN, -DBL_TRUE_MIN};
   Twins twins;

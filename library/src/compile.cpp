@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "arithmetic.hpp"
 #include "state.hpp"
 #include "text.hpp"
 
@@ -176,34 +177,59 @@ class RouteBuilder {
   }
 
   // Operations on numbers alone are carried out now, with the very code the evaluator uses; one
-  // that reports an error stays in the program, so that running it gives up there.
+  // that reports an error stays in the program, so that running it gives up there. A constant
+  // right operand goes into the step that uses it where that step has a form for it.
   void Emit(Step step) {
-    std::vector<Step>& steps = route_.steps;
-    const std::size_t n = steps.size();
-    if (step.kind == Step::kNegate && n >= 1 && steps[n - 1].kind == Step::kNumber) {
-      steps[n - 1].value = -steps[n - 1].value;
-      return;
-    }
-    if (step.kind == Step::kApply && n >= 2 && steps[n - 2].kind == Step::kNumber &&
-        steps[n - 1].kind == Step::kNumber) {
-      double a = steps[n - 2].value;
-      if (step.operation(&a, &steps[n - 1].value) == kNoError) {
-        steps.pop_back();
-        steps.back().value = a;
-        return;
-      }
-    }
-    if (IsPowerByConstant(step) && IsPowerByInteger(steps[n - 1].value)) {
-      steps.back() = {.kind = Step::kPowerByInteger, .exponent = static_cast<std::int32_t>(steps[n - 1].value)};
-      return;
-    }
-    steps.push_back(step);
+    if (step.kind == Step::kNegate && NegateNumber()) return;
+    if (step.kind == Step::kApply && (FoldNumbers(step) || FusePower(step))) return;
+    if (step.kind == Step::kApply) step.kind = ArithmeticKind(step.operation);
+    if (step.kind >= Step::kAdd && step.kind <= Step::kDivide && FuseNumber(step)) return;
+    route_.steps.push_back(step);
   }
 
-  bool IsPowerByConstant(const Step& step) const {
+  bool LastIsNumber(std::size_t back = 1) const {
+    const std::vector<Step>& steps = route_.steps;
+    return steps.size() >= back && steps[steps.size() - back].kind == Step::kNumber;
+  }
+
+  bool NegateNumber() {
+    if (!LastIsNumber()) return false;
+    route_.steps.back().value = -route_.steps.back().value;
+    return true;
+  }
+
+  bool FoldNumbers(const Step& step) {
+    if (!LastIsNumber(1) || !LastIsNumber(2)) return false;
+    std::vector<Step>& steps = route_.steps;
+    double a = steps[steps.size() - 2].value;
+    if (step.operation(&a, &steps.back().value) != kNoError) return false;
+    steps.pop_back();
+    steps.back().value = a;
+    return true;
+  }
+
+  bool FusePower(const Step& step) {
     static const Operation power = OperationFor('^');
-    return step.kind == Step::kApply && step.operation == power && !route_.steps.empty() &&
-           route_.steps.back().kind == Step::kNumber;
+    if (step.operation != power || !LastIsNumber() || !IsPowerByInteger(route_.steps.back().value)) return false;
+    const auto exponent = static_cast<std::int32_t>(route_.steps.back().value);
+    route_.steps.back() = {.kind = Step::kPowerByInteger, .exponent = exponent};
+    return true;
+  }
+
+  bool FuseNumber(const Step& step) {
+    if (!LastIsNumber()) return false;
+    route_.steps.back().kind = static_cast<Step::Kind>(step.kind + Step::kAddNumber - Step::kAdd);
+    return true;
+  }
+
+  // The arithmetic operators have steps of their own; every other operation stays kApply.
+  static Step::Kind ArithmeticKind(Operation operation) {
+    static const Operation kArithmetic[] = {OperationFor('+'), OperationFor('-'), OperationFor('*'),
+                                            OperationFor('/')};
+    for (int i = 0; i < 4; ++i) {
+      if (operation == kArithmetic[i]) return static_cast<Step::Kind>(Step::kAdd + i);
+    }
+    return Step::kApply;
   }
 
   // A program too deep for the run's fixed stack is left to the text evaluator.
@@ -212,7 +238,7 @@ class RouteBuilder {
     for (const Step& step : route_.steps) {
       if (step.kind == Step::kNumber || step.kind == Step::kX) {
         route_.stackSize = std::max(route_.stackSize, ++size);
-      } else if (step.kind == Step::kApply) {
+      } else if (step.kind == Step::kApply || (step.kind >= Step::kAdd && step.kind <= Step::kDivide)) {
         --size;
       }
     }
@@ -241,22 +267,44 @@ void Compile(Program& program, std::string_view code) {
 // ---------------------------------------------------------------------------------------------
 // Running a route.
 
-// False where an operation reports an error.
+template <Wide (*Operator)(Wide, Wide)>
+[[gnu::always_inline]] inline void Arithmetic(double* a, double b) {
+  *a = static_cast<double>(Operator(*a, b));
+}
+
+// False where an operation reports an error. top points at the topmost value of the stack.
 bool Run(const Route& route, double x, double* result) {
   double stack[kStackLimit];
-  std::size_t top = 0;  // number of values on the stack
-  for (const Step& step : route.steps) {
-    switch (step.kind) {
-      case Step::kNumber: stack[top++] = step.value; break;
-      case Step::kX: stack[top++] = x; break;
-      case Step::kNegate: stack[top - 1] = -stack[top - 1]; break;
-      case Step::kPowerByInteger:
-        if (PowerByInteger(&stack[top - 1], step.exponent) != kNoError) return false;
-        break;
+  double* top = stack - 1;
+  const Step* const end = route.steps.data() + route.steps.size();
+  for (const Step* step = route.steps.data(); step != end; ++step) {
+    switch (step->kind) {
+      case Step::kNumber: *++top = step->value; break;
+      case Step::kX: *++top = x; break;
+      case Step::kNegate: *top = -*top; break;
       case Step::kApply:
         --top;
-        if (step.operation(&stack[top - 1], &stack[top]) != kNoError) return false;
+        if (step->operation(top, top + 1) != kNoError) return false;
         break;
+      case Step::kPowerByInteger:
+        if (PowerByInteger(top, step->exponent) != kNoError) return false;
+        break;
+      case Step::kAdd: --top; Arithmetic<Add>(top, top[1]); break;
+      case Step::kSubtract: --top; Arithmetic<Subtract>(top, top[1]); break;
+      case Step::kMultiply: --top; Arithmetic<Multiply>(top, top[1]); break;
+      case Step::kDivide:
+        --top;
+        if (top[1] == 0) return false;
+        Arithmetic<Divide>(top, top[1]);
+        break;
+      case Step::kAddNumber: Arithmetic<Add>(top, step->value); break;
+      case Step::kSubtractNumber: Arithmetic<Subtract>(top, step->value); break;
+      case Step::kMultiplyNumber: Arithmetic<Multiply>(top, step->value); break;
+      case Step::kDivideNumber:
+        if (step->value == 0) return false;
+        Arithmetic<Divide>(top, step->value);
+        break;
+      default: __builtin_unreachable();
     }
   }
   *result = stack[0];
@@ -275,7 +323,7 @@ struct Wide128 {
   std::uint64_t high, low;
 };
 
-Wide128 Multiply(std::uint64_t a, std::uint64_t b) {
+Wide128 FullProduct(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t mask = 0xFFFFFFFF;
   const std::uint64_t lowLow = (a & mask) * (b & mask), lowHigh = (a & mask) * (b >> 32),
                       highLow = (a >> 32) * (b & mask), highHigh = (a >> 32) * (b >> 32);
@@ -309,7 +357,7 @@ std::uint64_t RoundedDigits(double magnitude, int decimals) {
   }
   if (exponent >= 0) return mantissa << exponent;  // an integer of 16 digits: no decimals
   const auto scale = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
-  return ShiftRoundingUp(Multiply(mantissa, scale), -exponent);
+  return ShiftRoundingUp(FullProduct(mantissa, scale), -exponent);
 }
 
 // The shortcut covers every value below 10^16 on hardware that rounds double divisions once.

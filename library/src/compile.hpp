@@ -18,9 +18,15 @@ using Operation = std::int16_t (*)(double* a, const double* b);
 
 // One step of a program. The steps work on a stack of doubles, in the order in which the evaluator
 // completes the same work: a number read, the value of X read, a sign applied, an operation.
-// A power with a constant integer exponent (kPowerByInteger) is one step on its base.
+// A power with a constant integer exponent (kPowerByInteger) is one step on its base. The
+// arithmetic operators are steps of their own, computed in place; with a number as right operand
+// (kAddNumber ... kDivideNumber) the step carries it, in the same order as kAdd ... kDivide.
 struct Step {
-  enum Kind : std::uint8_t { kNumber, kX, kNegate, kApply, kPowerByInteger };
+  enum Kind : std::uint8_t {
+    kNumber, kX, kNegate, kApply, kPowerByInteger,
+    kAdd, kSubtract, kMultiply, kDivide,
+    kAddNumber, kSubtractNumber, kMultiplyNumber, kDivideNumber
+  };
   Kind kind = kNumber;
   std::int32_t exponent = 0;      // kPowerByInteger
   Operation operation = nullptr;  // kApply

@@ -9,13 +9,12 @@
 #include <string_view>
 #include <utility>
 
+#include "arithmetic.hpp"
 #include "state.hpp"
 #include "x87_math.hpp"
 
 namespace kalvor::detail {
 namespace {
-
-using Wide = long double;
 
 constexpr double kFactorialLimit = 150;
 constexpr int kSquaringLimit = 65536;
@@ -100,10 +99,10 @@ Wide ArcSine(Wide b) {
 // Operators use a and b; "!" and "°" only a; the functions only b.
 [[gnu::always_inline]] inline Wide Compute(char op, Wide a, Wide b) {
   switch (op) {
-    case '+': return b + a;
-    case '-': return a - b;
-    case '*': return b * a;
-    case '/': return a / b;
+    case '+': return Add(a, b);
+    case '-': return Subtract(a, b);
+    case '*': return Multiply(a, b);
+    case '/': return Divide(a, b);
     case '^': return Power(a, b);
     case '!': return Factorial(static_cast<double>(a));
     case kDegree: return a * 4 * std::atan(Wide{1}) / 180;
