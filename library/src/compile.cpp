@@ -287,7 +287,7 @@ bool Run(const Route& route, double x, double* result) {
         if (step->operation(top, top + 1) != kNoError) return false;
         break;
       case Step::kPowerByInteger:
-        if (PowerByInteger(top, step->exponent) != kNoError) return false;
+        if (!PowerByInteger(top, step->exponent)) return false;
         break;
       case Step::kAdd: --top; Arithmetic<Add>(top, top[1]); break;
       case Step::kSubtract: --top; Arithmetic<Subtract>(top, top[1]); break;

@@ -4,7 +4,6 @@
 // double once, when the result is stored. All comparisons are exact. The transcendental functions
 // come from x87_math.hpp, for the text evaluator and the compiled form alike.
 #include <array>
-#include <bit>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -33,16 +32,6 @@ bool IsSmallInteger(Wide exponent) {
 // round-to-nearest mode). rint rather than nearbyint: the same value without saving and restoring
 // the floating-point environment; the inexact flag it may raise is one the guard lets pass.
 Wide RoundHalfEven(Wide value) { return std::rint(value); }
-
-// base^bits for bits >= 1: squaring from the top bit down.
-Wide PowerBySquaring(Wide base, unsigned bits) {
-  Wide result = base;
-  for (unsigned mask = std::bit_floor(bits) >> 1; mask != 0; mask >>= 1) {
-    result *= result;
-    if (bits & mask) result *= base;
-  }
-  return result;
-}
 
 Wide IntegerPower(Wide base, Wide exponent) {
   // An integer below 65536: exact as a double, whose conversion needs no change of rounding mode.
@@ -159,19 +148,6 @@ int16_t Operate(char op, double* a, const double* b) {
 }
 
 bool IsPowerByInteger(double exponent) { return exponent != 0 && IsSmallInteger(exponent); }
-
-// What "^" does for such an exponent: an integer needs no rounding for a negative base, and a zero
-// base gives +0 (not -0) or the error of a non-positive exponent.
-int16_t PowerByInteger(double* a, int exponent) {
-  if (*a == 0) {
-    if (exponent <= 0) return kZeroPower;
-    *a = 0;
-    return kNoError;
-  }
-  const Wide result = PowerBySquaring(*a, static_cast<unsigned>(exponent < 0 ? -exponent : exponent));
-  *a = static_cast<double>(exponent < 0 ? 1 / result : result);
-  return kNoError;
-}
 
 Operation OperationFor(char op) {
   for (const auto& [c, operation] : kOperationTable) {

@@ -141,10 +141,9 @@ void ApplyOp(State& state, char op, double* a, const double* b);
 int16_t Operate(char op, double* a, const double* b);
 // The same for one operator, without choosing it at every call; nullptr for no operator.
 Operation OperationFor(char op);
-// "^" with a constant exponent that is an integer, not 0, of magnitude below 65536: the same
-// multiplications as the general operation, without its choices.
+// "^" with a constant exponent that is an integer, not 0, of magnitude below 65536, which the
+// compiled form computes with PowerByInteger (arithmetic.hpp).
 bool IsPowerByInteger(double exponent);
-int16_t PowerByInteger(double* a, int exponent);
 
 }  // namespace kalvor::detail
 
