@@ -324,11 +324,17 @@ struct Wide128 {
 };
 
 Wide128 FullProduct(std::uint64_t a, std::uint64_t b) {
+#ifdef __SIZEOF_INT128__
+  __extension__ using Product = unsigned __int128;
+  const Product product = static_cast<Product>(a) * b;  // one instruction
+  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
   const std::uint64_t mask = 0xFFFFFFFF;
   const std::uint64_t lowLow = (a & mask) * (b & mask), lowHigh = (a & mask) * (b >> 32),
                       highLow = (a >> 32) * (b & mask), highHigh = (a >> 32) * (b >> 32);
   const std::uint64_t middle = (lowLow >> 32) + (lowHigh & mask) + (highLow & mask);
   return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), (middle << 32) | (lowLow & mask)};
+#endif
 }
 
 // value / 2^shift (shift >= 1), rounded halves up; the result fits in 64 bits.
