@@ -272,10 +272,11 @@ template <Wide (*Operator)(Wide, Wide)>
   *a = static_cast<double>(Operator(*a, b));
 }
 
-// False where an operation reports an error. top points at the topmost value of the stack.
+// False where an operation reports an error. top points at the topmost value of the stack; the
+// stack's first place stays unused, so that top never points before the array.
 bool Run(const Route& route, double x, double* result) {
-  double stack[kStackLimit];
-  double* top = stack - 1;
+  double stack[kStackLimit + 1];
+  double* top = stack;
   const Step* const end = route.steps.data() + route.steps.size();
   for (const Step* step = route.steps.data(); step != end; ++step) {
     switch (step->kind) {
@@ -307,7 +308,7 @@ bool Run(const Route& route, double x, double* result) {
       default: __builtin_unreachable();
     }
   }
-  *result = stack[0];
+  *result = stack[1];
   return true;
 }
 
