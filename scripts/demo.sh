@@ -11,7 +11,8 @@ build=${KALVOR_DEMO_BUILD:-build/win32}  # another build folder of the win32 pre
 
 bash scripts/setup.sh
 cmake --preset win32 -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# Only what the demonstration needs: the library, the program and its help file, not the tests.
+cmake --build "$build" -j "$(nproc)" --target kalvor KalvorDemo kalvor_help
 
 . scripts/display.sh
 bin=$(cd "$build/bin" && pwd)
