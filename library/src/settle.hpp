@@ -1,0 +1,145 @@
+// Results the x87 extended format would store, computed with doubles.
+//
+// An operation carries its value in the extended format (64-bit mantissa) and rounds it to double
+// when it stores it. Rounding twice gives another double than rounding once only where the
+// extended value lands exactly on the midpoint between two neighbouring doubles while the exact
+// value does not lie there: within half an extended place (2^-11 of half a double's last place) of
+// that midpoint. So a double s, together with t, what s misses of the exact value, is the stored
+// result whenever |t| stays clear of half of s's last place. The same holds for any value known
+// only approximately, when the margin left covers both its own error and that of the x87 unit.
+//
+// Where the test fails (about once in a few hundred operations, and at the edges of the double
+// range) the caller computes the operation on the x87 unit as the text evaluator does.
+#ifndef KALVOR_SETTLE_HPP
+#define KALVOR_SETTLE_HPP
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace kalvor::detail {
+
+// Margins, in units of half a double's last place. An exactly known value needs 2^-11; the other
+// margins cover the extended roundings of a chain of operations (2^-10 each) and leave room.
+inline constexpr double kExactMargin = 0x1p-9;
+
+// a + b - s exactly, for s = a + b rounded (Knuth's two-sum; exact short of overflow).
+[[gnu::always_inline]] inline double SumError(double a, double b, double s) {
+  const double bPart = s - a;
+  const double aPart = s - bPart;
+  return (a - aPart) + (b - bPart);
+}
+
+// hi + lo for |hi| >= |lo| as a double and what it misses (Dekker's fast two-sum).
+[[gnu::always_inline]] inline double FastSumError(double hi, double lo, double s) { return lo - (s - hi); }
+
+// a * b - p exactly, for p = a * b rounded, short of overflow and underflow. Dekker's product
+// splits each factor into two halves of 26 bits whose products are exact; with fused
+// multiply-add at hand, one instruction does the same.
+[[gnu::always_inline]] inline double ProductError(double a, double b, double p) {
+#ifdef __FMA__
+  return std::fma(a, b, -p);
+#else
+  constexpr double kSplitter = 0x1p27 + 1;
+  const double ac = kSplitter * a, bc = kSplitter * b;
+  const double aHigh = ac - (ac - a), bHigh = bc - (bc - b);
+  const double aLow = a - aHigh, bLow = b - bHigh;
+  return ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+#endif
+}
+
+// True when every value within margin (in half last places of s) of s + t rounds to s, both once
+// to double and first to extended and then to double. Only for 2^-960 <= |s| < 2^1000, where
+// neither s nor the computations that gave t come near overflow or underflow; a NaN t fails.
+[[gnu::always_inline]] inline bool Settles(double s, double t, double margin) {
+  constexpr unsigned kLowest = 1023 - 960, kHighest = 1023 + 999;  // biased exponents
+  constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
+  const auto bits = std::bit_cast<std::uint64_t>(s);
+  const auto biased = static_cast<unsigned>(bits >> 52) & 0x7FF;
+  if (biased - kLowest > kHighest - kLowest) return false;
+  if (t == 0) return true;
+  if ((bits & kMantissa) == 0) return false;  // a power of two: the places below it are finer
+  const double halfPlace = std::bit_cast<double>(std::uint64_t{biased - 53} << 52);
+  return std::fabs(t) < halfPlace * (1 - margin);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The four operators on doubles; false where the x87 unit has to decide.
+
+[[gnu::always_inline]] inline bool SettledSum(double a, double b, double* result) {
+  const double s = a + b;
+  const double t = SumError(a, b, s);
+  // An exact sum (zeros and the finer places near zero included) needs no test; t is NaN
+  // wherever an operand or the sum is infinite or NaN.
+  if (t != 0 && !Settles(s, t, kExactMargin)) return false;
+  *result = s;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool SettledDifference(double a, double b, double* result) {
+  const double s = a - b;
+  const double t = SumError(a, -b, s);
+  if (t != 0 && !Settles(s, t, kExactMargin)) return false;
+  *result = s;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool SettledProduct(double a, double b, double* result) {
+  const double p = a * b;
+  if (p == 0 && (a == 0 || b == 0)) {  // an exact zero: signed alike on both units
+    *result = p;
+    return true;
+  }
+  if (!Settles(p, ProductError(a, b, p), kExactMargin)) return false;
+  *result = p;
+  return true;
+}
+
+// b != 0. The remainder a - q * b of a rounded quotient is a double and computed exactly; the
+// quotient misses remainder / b.
+[[gnu::always_inline]] inline bool SettledQuotient(double a, double b, double* result) {
+  const double q = a / b;
+  if (q == 0 && a == 0) {
+    *result = q;
+    return true;
+  }
+  const double p = q * b;
+  const double remainder = (a - p) - ProductError(q, b, p);
+  if (!Settles(q, remainder / b, kExactMargin)) return false;
+  *result = q;
+  return true;
+}
+
+// The square root of b >= 0: s + (b - s * s) / (2 * s), the remainder again exact.
+[[gnu::always_inline]] inline bool SettledSquareRoot(double b, double* result) {
+  const double s = std::sqrt(b);
+  const double p = s * s;
+  const double remainder = (b - p) - ProductError(s, s, p);
+  if (!Settles(s, remainder / (2 * s), kExactMargin)) return false;
+  *result = s;
+  return true;
+}
+
+// base^n for n = 2, 3 or 4 as squaring and multiplying in the extended format give it: a value of
+// the exact power that is off by up to n - 1 extended roundings (each below 2^-10 half places).
+// The power is carried as a pair of doubles, exact to about 2^-100.
+[[gnu::always_inline]] inline bool SettledSmallPower(double base, int n, double* result) {
+  double high = base * base;
+  double low = ProductError(base, base, high);
+  if (n == 2) {
+    if (!Settles(high, low, kExactMargin)) return false;
+    *result = high;
+    return true;
+  }
+  const double factor = n == 3 ? base : high, factorLow = n == 3 ? 0 : low;
+  const double p = high * factor;
+  const double error = ProductError(high, factor, p) + (low * factor + high * factorLow);
+  const double s = p + error;
+  if (!Settles(s, FastSumError(p, error, s), 0x1p-7)) return false;
+  *result = s;
+  return true;
+}
+
+}  // namespace kalvor::detail
+
+#endif
