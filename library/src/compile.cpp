@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "arithmetic.hpp"
+#include "settle.hpp"
 #include "state.hpp"
 #include "text.hpp"
 
@@ -184,6 +185,7 @@ class RouteBuilder {
     if (step.kind == Step::kApply && (FoldNumbers(step) || FusePower(step))) return;
     if (step.kind == Step::kApply) step.kind = ArithmeticKind(step.operation);
     if (step.kind >= Step::kAdd && step.kind <= Step::kDivide && FuseNumber(step)) return;
+    if (step.kind == Step::kApply) step.operation = SettledOperationFor(OperatorOf(step.operation));
     route_.steps.push_back(step);
   }
 
@@ -267,9 +269,24 @@ void Compile(Program& program, std::string_view code) {
 // ---------------------------------------------------------------------------------------------
 // Running a route.
 
+// The x87 unit's result, as the text evaluator computes it; for the rare operands whose result the
+// doubles cannot settle.
 template <Wide (*Operator)(Wide, Wide)>
+[[gnu::noinline, gnu::cold]] double OnX87(double a, double b) {
+  return static_cast<double>(Operator(a, b));
+}
+
+template <bool (*Settled)(double, double, double*), Wide (*Operator)(Wide, Wide)>
 [[gnu::always_inline]] inline void Arithmetic(double* a, double b) {
-  *a = static_cast<double>(Operator(*a, b));
+  if (!Settled(*a, b, a)) [[unlikely]] *a = OnX87<Operator>(*a, b);
+}
+
+[[gnu::noinline, gnu::cold]] bool PowerOnX87(double* a, int exponent) { return PowerByInteger(a, exponent); }
+
+// The few small exponents that formulas mostly use are computed in doubles.
+[[gnu::always_inline]] inline bool Power(double* a, int exponent) {
+  if (exponent >= 2 && exponent <= 4 && *a != 0 && SettledSmallPower(*a, exponent, a)) [[likely]] return true;
+  return PowerOnX87(a, exponent);
 }
 
 // False where an operation reports an error. top points at the topmost value of the stack; the
@@ -288,22 +305,22 @@ bool Run(const Route& route, double x, double* result) {
         if (step->operation(top, top + 1) != kNoError) return false;
         break;
       case Step::kPowerByInteger:
-        if (!PowerByInteger(top, step->exponent)) return false;
+        if (!Power(top, step->exponent)) return false;
         break;
-      case Step::kAdd: --top; Arithmetic<Add>(top, top[1]); break;
-      case Step::kSubtract: --top; Arithmetic<Subtract>(top, top[1]); break;
-      case Step::kMultiply: --top; Arithmetic<Multiply>(top, top[1]); break;
+      case Step::kAdd: --top; Arithmetic<SettledSum, Add>(top, top[1]); break;
+      case Step::kSubtract: --top; Arithmetic<SettledDifference, Subtract>(top, top[1]); break;
+      case Step::kMultiply: --top; Arithmetic<SettledProduct, Multiply>(top, top[1]); break;
       case Step::kDivide:
         --top;
         if (top[1] == 0) return false;
-        Arithmetic<Divide>(top, top[1]);
+        Arithmetic<SettledQuotient, Divide>(top, top[1]);
         break;
-      case Step::kAddNumber: Arithmetic<Add>(top, step->value); break;
-      case Step::kSubtractNumber: Arithmetic<Subtract>(top, step->value); break;
-      case Step::kMultiplyNumber: Arithmetic<Multiply>(top, step->value); break;
+      case Step::kAddNumber: Arithmetic<SettledSum, Add>(top, step->value); break;
+      case Step::kSubtractNumber: Arithmetic<SettledDifference, Subtract>(top, step->value); break;
+      case Step::kMultiplyNumber: Arithmetic<SettledProduct, Multiply>(top, step->value); break;
       case Step::kDivideNumber:
         if (step->value == 0) return false;
-        Arithmetic<Divide>(top, step->value);
+        Arithmetic<SettledQuotient, Divide>(top, step->value);
         break;
       default: __builtin_unreachable();
     }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "arithmetic.hpp"
+#include "settle.hpp"
 #include "state.hpp"
 #include "x87_math.hpp"
 
@@ -129,6 +130,27 @@ int16_t OperateAs(double* a, const double* b) {
   return kNoError;
 }
 
+// The compiled form's computation of a function: in doubles where that settles the stored result
+// (settle.hpp), false where the x87 unit has to compute it.
+[[gnu::always_inline]] inline bool Settled(char op, double b, double* result) {
+  switch (op) {
+    case 'q': return SettledSquareRoot(b, result);
+    case kPound:
+      if (std::isnan(b)) return false;
+      *result = std::fabs(b);
+      return true;
+    default: return false;
+  }
+}
+
+// The compiled form's instance: the same check, the same result, often without the x87 unit.
+template <char Op>
+int16_t SettledOperateAs(double* a, const double* b) {
+  if (const int16_t error = DomainError(Op, *a, *b)) return error;
+  if (!Settled(Op, *b, a)) *a = static_cast<double>(Compute(Op, *a, *b));
+  return kNoError;
+}
+
 // Every operator character and function letter with its own instance of the operation.
 constexpr std::string_view kOperations = "+-*/^!\xB0qsctabdomnlfgeuvwhijk\xA3r";
 
@@ -138,6 +160,24 @@ constexpr std::array<std::pair<char, Operation>, sizeof...(I)> OperationTable(st
 }
 
 constexpr auto kOperationTable = OperationTable(std::make_index_sequence<kOperations.size()>());
+
+// The functions computed in doubles where they can be.
+constexpr std::string_view kSettledOperations = "q\xA3";
+
+template <std::size_t... I>
+constexpr std::array<std::pair<char, Operation>, sizeof...(I)> SettledTable(std::index_sequence<I...>) {
+  return {{{kSettledOperations[I], &SettledOperateAs<kSettledOperations[I]>}...}};
+}
+
+constexpr auto kSettledTable = SettledTable(std::make_index_sequence<kSettledOperations.size()>());
+
+template <std::size_t N>
+Operation Find(const std::array<std::pair<char, Operation>, N>& table, char op) {
+  for (const auto& [c, operation] : table) {
+    if (c == op) return operation;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -149,11 +189,18 @@ int16_t Operate(char op, double* a, const double* b) {
 
 bool IsPowerByInteger(double exponent) { return exponent != 0 && IsSmallInteger(exponent); }
 
-Operation OperationFor(char op) {
-  for (const auto& [c, operation] : kOperationTable) {
-    if (c == op) return operation;
+Operation OperationFor(char op) { return Find(kOperationTable, op); }
+
+Operation SettledOperationFor(char op) {
+  const Operation settled = Find(kSettledTable, op);
+  return settled != nullptr ? settled : OperationFor(op);
+}
+
+char OperatorOf(Operation operation) {
+  for (const auto& [c, candidate] : kOperationTable) {
+    if (candidate == operation) return c;
   }
-  return nullptr;
+  return 0;
 }
 
 void ApplyOp(State& state, char op, double* a, const double* b) {

@@ -51,6 +51,9 @@ inline constexpr double kExactMargin = 0x1p-9;
 // True when every value within margin (in half last places of s) of s + t rounds to s, both once
 // to double and first to extended and then to double. Only for 2^-960 <= |s| < 2^1000, where
 // neither s nor the computations that gave t come near overflow or underflow; a NaN t fails.
+// With exact, t is exactly what s misses, and a value right on the midpoint settles too: the
+// extended format holds it, and both roundings then take the even neighbour.
+template <bool exact = false>
 [[gnu::always_inline]] inline bool Settles(double s, double t, double margin) {
   constexpr unsigned kLowest = 1023 - 960, kHighest = 1023 + 999;  // biased exponents
   constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
@@ -60,7 +63,7 @@ inline constexpr double kExactMargin = 0x1p-9;
   if (t == 0) return true;
   if ((bits & kMantissa) == 0) return false;  // a power of two: the places below it are finer
   const double halfPlace = std::bit_cast<double>(std::uint64_t{biased - 53} << 52);
-  return std::fabs(t) < halfPlace * (1 - margin);
+  return std::fabs(t) < halfPlace * (1 - margin) || (exact && std::fabs(t) == halfPlace);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -71,7 +74,7 @@ inline constexpr double kExactMargin = 0x1p-9;
   const double t = SumError(a, b, s);
   // An exact sum (zeros and the finer places near zero included) needs no test; t is NaN
   // wherever an operand or the sum is infinite or NaN.
-  if (t != 0 && !Settles(s, t, kExactMargin)) return false;
+  if (t != 0 && !Settles<true>(s, t, kExactMargin)) return false;
   *result = s;
   return true;
 }
@@ -79,7 +82,7 @@ inline constexpr double kExactMargin = 0x1p-9;
 [[gnu::always_inline]] inline bool SettledDifference(double a, double b, double* result) {
   const double s = a - b;
   const double t = SumError(a, -b, s);
-  if (t != 0 && !Settles(s, t, kExactMargin)) return false;
+  if (t != 0 && !Settles<true>(s, t, kExactMargin)) return false;
   *result = s;
   return true;
 }
@@ -90,13 +93,13 @@ inline constexpr double kExactMargin = 0x1p-9;
     *result = p;
     return true;
   }
-  if (!Settles(p, ProductError(a, b, p), kExactMargin)) return false;
+  if (!Settles<true>(p, ProductError(a, b, p), kExactMargin)) return false;
   *result = p;
   return true;
 }
 
 // b != 0. The remainder a - q * b of a rounded quotient is a double and computed exactly; the
-// quotient misses remainder / b.
+// quotient misses remainder / b, which is never exactly half a place (nor for the square root).
 [[gnu::always_inline]] inline bool SettledQuotient(double a, double b, double* result) {
   const double q = a / b;
   if (q == 0 && a == 0) {
@@ -127,7 +130,7 @@ inline constexpr double kExactMargin = 0x1p-9;
   double high = base * base;
   double low = ProductError(base, base, high);
   if (n == 2) {
-    if (!Settles(high, low, kExactMargin)) return false;
+    if (!Settles<true>(high, low, kExactMargin)) return false;
     *result = high;
     return true;
   }
