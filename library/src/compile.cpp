@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "arithmetic.hpp"
+#include "fpu_guard.hpp"
 #include "settle.hpp"
 #include "state.hpp"
 #include "text.hpp"
@@ -23,6 +24,9 @@ namespace kalvor::detail {
 namespace {
 
 constexpr std::size_t kStackLimit = 128;  // deeper programs are left to the text evaluator
+
+// The exponents of "^" that runs compute in doubles (SettledSmallPower).
+bool IsSmallPower(int exponent) { return kWideSettles && exponent >= 2 && exponent <= 4; }
 
 // ---------------------------------------------------------------------------------------------
 // Tokens of the code, as the evaluator's reader would see them with X written in.
@@ -121,9 +125,10 @@ class RouteBuilder {
   void Binary(void (RouteBuilder::*rightOperand)()) {
     const Operation operation = OperationFor(Current().op);
     Next();
+    const std::size_t rightStart = route_.steps.size();
     (this->*rightOperand)();
     if (operation == nullptr) return Fail();
-    Emit({.kind = Step::kApply, .operation = operation});
+    Emit({.kind = Step::kApply, .operation = operation}, rightStart);
   }
 
   // power = signed [ ("^" | "!" | "°" | function letter) power ]
@@ -180,13 +185,27 @@ class RouteBuilder {
   // Operations on numbers alone are carried out now, with the very code the evaluator uses; one
   // that reports an error stays in the program, so that running it gives up there. A constant
   // right operand goes into the step that uses it where that step has a form for it.
-  void Emit(Step step) {
+  // rightStart: where the steps of an operator's right operand begin.
+  void Emit(Step step, std::size_t rightStart = 0) {
     if (step.kind == Step::kNegate && NegateNumber()) return;
     if (step.kind == Step::kApply && (FoldNumbers(step) || FusePower(step))) return;
     if (step.kind == Step::kApply) step.kind = ArithmeticKind(step.operation);
-    if (step.kind >= Step::kAdd && step.kind <= Step::kDivide && FuseNumber(step)) return;
-    if (step.kind == Step::kApply) step.operation = SettledOperationFor(OperatorOf(step.operation));
+    if (step.kind >= Step::kAdd && step.kind <= Step::kDivide && (FuseNumber(step) || FuseLeftNumber(step, rightStart))) {
+      return;
+    }
+    if (step.kind == Step::kApply) Settle(step);
+    if (step.kind == Step::kPowerByInteger && !IsSmallPower(step.exponent)) route_.needsX87 = true;
     route_.steps.push_back(step);
+  }
+
+  // The operation's form computed in doubles where it has one; otherwise every run needs the
+  // x87 unit.
+  void Settle(Step& step) {
+    if (const Operation settled = SettledOperationFor(OperatorOf(step.operation))) {
+      step.operation = settled;
+    } else {
+      route_.needsX87 = true;
+    }
   }
 
   bool LastIsNumber(std::size_t back = 1) const {
@@ -220,8 +239,33 @@ class RouteBuilder {
 
   bool FuseNumber(const Step& step) {
     if (!LastIsNumber()) return false;
-    route_.steps.back().kind = static_cast<Step::Kind>(step.kind + Step::kAddNumber - Step::kAdd);
+    Step& number = route_.steps.back();
+    number.kind = static_cast<Step::Kind>(step.kind + Step::kAddNumber - Step::kAdd);
+    if (number.kind == Step::kMultiplyNumber && IsShort(number.value)) number.kind = Step::kMultiplyShort;
     return true;
+  }
+
+  // A number as left operand of "+" or "*" (2*x) becomes the right one: both units add and multiply
+  // alike in either order, NaNs and the signs of zeros included. The left operand is that number
+  // alone when its last step pushes it: a longer operand would leave two values.
+  bool FuseLeftNumber(const Step& step, std::size_t rightStart) {
+    std::vector<Step>& steps = route_.steps;
+    if ((step.kind != Step::kAdd && step.kind != Step::kMultiply) || rightStart == 0 ||
+        steps[rightStart - 1].kind != Step::kNumber) {
+      return false;
+    }
+    const double number = steps[rightStart - 1].value;
+    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(rightStart - 1));
+    steps.push_back({.kind = Step::kNumber, .value = number});
+    return FuseNumber(step);
+  }
+
+  // A finite number of at most 11 significant bits, not 0: its product with any double fits the
+  // extended format exactly, so the product is rounded once, as in doubles.
+  static bool IsShort(double number) {
+    const auto bits = std::bit_cast<std::uint64_t>(number);
+    const auto biased = (bits >> 52) & 0x7FF;
+    return biased != 0 && biased != 0x7FF && (bits & ((std::uint64_t{1} << 42) - 1)) == 0;
   }
 
   // The arithmetic operators have steps of their own; every other operation stays kApply.
@@ -269,23 +313,27 @@ void Compile(Program& program, std::string_view code) {
 // ---------------------------------------------------------------------------------------------
 // Running a route.
 
-// The x87 unit's result, as the text evaluator computes it; for the rare operands whose result the
-// doubles cannot settle.
+// The x87 unit's result, as the text evaluator computes it, for the rare operands whose result the
+// doubles leave open. The unit is guarded here: a run in doubles alone goes without its guard.
 template <Wide (*Operator)(Wide, Wide)>
-[[gnu::noinline, gnu::cold]] double OnX87(double a, double b) {
-  return static_cast<double>(Operator(a, b));
+[[gnu::noinline, gnu::cold]] void OnX87(double* a, double b) {
+  X87Guard guard;
+  *a = static_cast<double>(Operator(*a, b));
 }
 
 template <bool (*Settled)(double, double, double*), Wide (*Operator)(Wide, Wide)>
 [[gnu::always_inline]] inline void Arithmetic(double* a, double b) {
-  if (!Settled(*a, b, a)) [[unlikely]] *a = OnX87<Operator>(*a, b);
+  if (!Settled(*a, b, a)) [[unlikely]] OnX87<Operator>(a, b);
 }
 
-[[gnu::noinline, gnu::cold]] bool PowerOnX87(double* a, int exponent) { return PowerByInteger(a, exponent); }
+[[gnu::noinline]] bool PowerOnX87(double* a, int exponent) {
+  X87Guard guard;
+  return PowerByInteger(a, exponent);
+}
 
 // The few small exponents that formulas mostly use are computed in doubles.
 [[gnu::always_inline]] inline bool Power(double* a, int exponent) {
-  if (exponent >= 2 && exponent <= 4 && *a != 0 && SettledSmallPower(*a, exponent, a)) [[likely]] return true;
+  if (IsSmallPower(exponent) && *a != 0 && SettledSmallPower(*a, exponent, a)) [[likely]] return true;
   return PowerOnX87(a, exponent);
 }
 
@@ -318,6 +366,7 @@ bool Run(const Route& route, double x, double* result) {
       case Step::kAddNumber: Arithmetic<SettledSum, Add>(top, step->value); break;
       case Step::kSubtractNumber: Arithmetic<SettledDifference, Subtract>(top, step->value); break;
       case Step::kMultiplyNumber: Arithmetic<SettledProduct, Multiply>(top, step->value); break;
+      case Step::kMultiplyShort: *top *= step->value; break;
       case Step::kDivideNumber:
         if (step->value == 0) return false;
         Arithmetic<SettledQuotient, Divide>(top, step->value);
@@ -327,6 +376,11 @@ bool Run(const Route& route, double x, double* result) {
   }
   *result = stack[1];
   return true;
+}
+
+bool RunOnX87(const Route& route, double x, double* result) {
+  X87Guard guard;
+  return Run(route, x, result);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -408,18 +462,23 @@ bool ValueTextShortcut(double magnitude, double* number) {
 double ValueTextNumber(double magnitude) {
   double number = 0.0;
   if (ValueTextShortcut(magnitude, &number)) return number;
-  return ReadNumber(ValueText(magnitude));
+  X87Guard guard;  // the number is read as the text evaluator reads it
+  number = ReadNumber(ValueText(magnitude));
+  return number;
 }
 
 bool CalcCompiled(State& state, Slot& slot, double x, double* result) {
   try {
     Program& program = slot.program;
-    if (!program.compiled) Compile(program, slot.code);
+    if (!program.compiled) {
+      X87Guard guard;  // operations on numbers alone are carried out now, as the evaluator would
+      Compile(program, slot.code);
+    }
     if (program.usesX && !std::isfinite(x)) return false;  // its value text is no number
     const Route& route = program.routes[program.usesX && x < 0 ? 1 : 0];
     if (!route.valid) return false;
     const double number = program.usesX ? ValueTextNumber(std::fabs(x)) : 0.0;
-    if (!Run(route, number, result)) return false;
+    if (!(route.needsX87 ? RunOnX87(route, number, result) : Run(route, number, result))) return false;
     state.eval.kind = route.kind;
     return true;
   } catch (...) {  // out of memory while compiling: the text evaluator decides

@@ -25,7 +25,8 @@ struct Step {
   enum Kind : std::uint8_t {
     kNumber, kX, kNegate, kApply, kPowerByInteger,
     kAdd, kSubtract, kMultiply, kDivide,
-    kAddNumber, kSubtractNumber, kMultiplyNumber, kDivideNumber
+    kAddNumber, kSubtractNumber, kMultiplyNumber, kDivideNumber,
+    kMultiplyShort  // by a number of few significant bits, whose products need no test
   };
   Kind kind = kNumber;
   std::int32_t exponent = 0;      // kPowerByInteger
@@ -36,6 +37,7 @@ struct Step {
 // The evaluator's path through the code for one form of X's value text.
 struct Route {
   bool valid = false;        // false: the path meets something only the text evaluator handles
+  bool needsX87 = false;     // an operation computed on the x87 unit at every run
   std::int16_t kind = 0;     // the token kind the evaluator is left with
   std::size_t stackSize = 0;
   std::vector<Step> steps;

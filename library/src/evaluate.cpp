@@ -176,11 +176,12 @@ void CalcForm(State& state, int16_t index, double* x) {
   if (!state.ValidIndex(index)) {
     Raise(state, kBadIndex);
   } else {
-    FpuGuard guard;
+    SseGuard sseGuard;
     if (!state.textPathOnly && CalcCompiled(state, state.SlotAt(index), given, &result)) {
       if (x) *x = result;
       return;
     }
+    X87Guard x87Guard;
     try {
       state.eval.text = InsValue(state.SlotAt(index).code, 'x', given);
       result = CalcText(state);

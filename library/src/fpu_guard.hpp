@@ -17,50 +17,84 @@
 namespace kalvor::detail {
 
 #if defined(__i386__) || defined(__x86_64__)
-// Clearing the x87 flags (fnclex) costs about as much as a whole evaluation on some processors,
-// and loading a control word costs too, so each is done only where it matters:
-// - on entry, fnclex only with an exception unmasked: a pending flag would trap at the next x87
-//   instruction. Flags pending under masked exceptions change no result.
-// - on the way out, fnclex whenever the host has an exception unmasked, and otherwise only when a
-//   flag other than "inexact" is pending. Nearly every operation is inexact, as is nearly every
-//   operation of the host; under the host's own masks that flag cannot trap and tells it nothing
-//   its own arithmetic does not.
-// - the control words are loaded only where the host's differ from ours, and the host's SSE word,
-//   flags included, is put back only where the evaluation changed it.
-class FpuGuard {
+// Each half guards one unit, so that an evaluation computed in doubles alone pays for the SSE
+// unit only. Reading, loading and clearing the control and status words costs as much as a short
+// evaluation on some processors, so each is done only where it matters.
+//
+// The x87 half's instructions are barriers for memory, so that the loads into the unit and the
+// stores of its results stay inside the guarded stretch.
+//
+// x87: on entry, fnclex only with an exception unmasked (a pending flag would trap at the next
+// x87 instruction; flags pending under masked exceptions change no result). On the way out,
+// fnclex whenever the host has an exception unmasked, and otherwise only when a flag other than
+// "inexact" is pending. Nearly every operation is inexact, as is nearly every operation of the
+// host; under the host's own masks that flag cannot trap and tells it nothing its own arithmetic
+// does not. The control word is loaded only where the host's differs from ours.
+class X87Guard {
  public:
-  FpuGuard() {
-    __asm__ volatile("fnstcw %0" : "=m"(x87_));
-    sse_ = _mm_getcsr();
-    if (!AllMasked(x87_)) __asm__ volatile("fnclex");
-    if (x87_ != kAllMaskedExtended) LoadX87(kAllMaskedExtended);
-    if ((sse_ & ~kSseFlags) != kSseAllMaskedNearest) _mm_setcsr(kSseAllMaskedNearest);
+  X87Guard() {
+    __asm__ volatile("fnstcw %0" : "=m"(x87_) : : "memory");
+    if (!AllMasked(x87_)) __asm__ volatile("fnclex" : : : "memory");
+    if (x87_ != kAllMaskedExtended) Load(kAllMaskedExtended);
   }
-  ~FpuGuard() {
-    if (!AllMasked(x87_) || (X87Status() & kFlagsBeyondInexact) != 0) __asm__ volatile("fnclex");
-    if (x87_ != kAllMaskedExtended) LoadX87(x87_);
-    if (_mm_getcsr() != sse_) _mm_setcsr(sse_);
+  ~X87Guard() {
+    if (!AllMasked(x87_) || (Status() & kFlagsBeyondInexact) != 0) __asm__ volatile("fnclex" : : : "memory");
+    if (x87_ != kAllMaskedExtended) Load(x87_);
   }
-  FpuGuard(const FpuGuard&) = delete;
-  FpuGuard& operator=(const FpuGuard&) = delete;
+  X87Guard(const X87Guard&) = delete;
+  X87Guard& operator=(const X87Guard&) = delete;
 
  private:
   static constexpr std::uint16_t kAllExceptions = 0x3F;
   static constexpr std::uint16_t kFlagsBeyondInexact = 0x5F;  // the exception flags and stack fault
   static constexpr std::uint16_t kAllMaskedExtended = 0x037F;
-  static constexpr std::uint32_t kSseFlags = 0x3F;
-  static constexpr std::uint32_t kSseAllMaskedNearest = 0x1F80;  // and no flush to zero
 
   static bool AllMasked(std::uint16_t control) { return (control & kAllExceptions) == kAllExceptions; }
-  static void LoadX87(std::uint16_t control) { __asm__ volatile("fldcw %0" : : "m"(control)); }
-  static std::uint16_t X87Status() {
+  static void Load(std::uint16_t control) { __asm__ volatile("fldcw %0" : : "m"(control) : "memory"); }
+  static std::uint16_t Status() {
     std::uint16_t status;
-    __asm__ volatile("fnstsw %0" : "=a"(status));
+    __asm__ volatile("fnstsw %0" : "=a"(status) : : "memory");
     return status;
   }
 
   std::uint16_t x87_ = 0;
+};
+
+// SSE: the control word is loaded only where the host's differs from ours, and then put back with
+// the host's flags. Under the host's own control word the flags the evaluation raised stay, like
+// the x87 unit's inexact flag, unless one beyond "inexact" is new. An SSE flag never traps later,
+// whatever the masks.
+class SseGuard {
+ public:
+  SseGuard() : sse_(_mm_getcsr()) {
+    if ((sse_ & ~kFlags) != kAllMaskedNearest) _mm_setcsr(kAllMaskedNearest);
+  }
+  ~SseGuard() {
+    if ((sse_ & ~kFlags) != kAllMaskedNearest || ((_mm_getcsr() & ~sse_) & kFlagsBeyondInexact) != 0) {
+      _mm_setcsr(sse_);
+    }
+  }
+  SseGuard(const SseGuard&) = delete;
+  SseGuard& operator=(const SseGuard&) = delete;
+
+ private:
+  static constexpr std::uint32_t kFlags = 0x3F;
+  static constexpr std::uint32_t kFlagsBeyondInexact = 0x1F;
+  static constexpr std::uint32_t kAllMaskedNearest = 0x1F80;  // and no flush to zero
+
   std::uint32_t sse_ = 0;
+};
+
+// Both units, for an evaluation that may use either.
+class FpuGuard {
+ public:
+  FpuGuard() = default;
+  FpuGuard(const FpuGuard&) = delete;
+  FpuGuard& operator=(const FpuGuard&) = delete;
+
+ private:
+  SseGuard sse_;
+  X87Guard x87_;
 };
 #else
 class FpuGuard {
@@ -79,6 +113,10 @@ class FpuGuard {
  private:
   std::fenv_t saved_{};
 };
+
+// One environment for every unit: each half guards all of it.
+using X87Guard = FpuGuard;
+using SseGuard = FpuGuard;
 #endif
 
 }  // namespace kalvor::detail

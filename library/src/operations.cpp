@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "arithmetic.hpp"
+#include "fpu_guard.hpp"
 #include "settle.hpp"
 #include "state.hpp"
 #include "x87_math.hpp"
@@ -144,10 +145,18 @@ int16_t OperateAs(double* a, const double* b) {
 }
 
 // The compiled form's instance: the same check, the same result, often without the x87 unit.
+// The x87 unit's result where the doubles leave it open; the unit is guarded here, since an
+// evaluation in doubles alone runs without its guard.
+template <char Op>
+[[gnu::noinline, gnu::cold]] void ComputeOnX87(double* a, const double* b) {
+  X87Guard guard;
+  *a = static_cast<double>(Compute(Op, *a, *b));
+}
+
 template <char Op>
 int16_t SettledOperateAs(double* a, const double* b) {
   if (const int16_t error = DomainError(Op, *a, *b)) return error;
-  if (!Settled(Op, *b, a)) *a = static_cast<double>(Compute(Op, *a, *b));
+  if (!Settled(Op, *b, a)) [[unlikely]] ComputeOnX87<Op>(a, b);
   return kNoError;
 }
 
@@ -191,10 +200,7 @@ bool IsPowerByInteger(double exponent) { return exponent != 0 && IsSmallInteger(
 
 Operation OperationFor(char op) { return Find(kOperationTable, op); }
 
-Operation SettledOperationFor(char op) {
-  const Operation settled = Find(kSettledTable, op);
-  return settled != nullptr ? settled : OperationFor(op);
-}
+Operation SettledOperationFor(char op) { return kWideSettles ? Find(kSettledTable, op) : nullptr; }
 
 char OperatorOf(Operation operation) {
   for (const auto& [c, candidate] : kOperationTable) {

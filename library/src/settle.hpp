@@ -14,10 +14,16 @@
 #define KALVOR_SETTLE_HPP
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
 namespace kalvor::detail {
+
+// Where long double is no wider than double, the powers and functions give what the C library
+// gives in doubles, which nothing here reproduces; only the four operators, which then round once
+// on either side, are settled. Every extended or wider format holds the tests below.
+inline constexpr bool kWideSettles = LDBL_MANT_DIG >= 64;
 
 // Margins, in units of half a double's last place. An exactly known value needs 2^-11; the other
 // margins cover the extended roundings of a chain of operations (2^-10 each) and leave room.
@@ -48,52 +54,57 @@ inline constexpr double kExactMargin = 0x1p-9;
 #endif
 }
 
-// True when every value within margin (in half last places of s) of s + t rounds to s, both once
-// to double and first to extended and then to double. Only for 2^-960 <= |s| < 2^1000, where
-// neither s nor the computations that gave t come near overflow or underflow; a NaN t fails.
-// With exact, t is exactly what s misses, and a value right on the midpoint settles too: the
-// extended format holds it, and both roundings then take the even neighbour.
-template <bool exact = false>
+// True when every value within margin (in half places of s) of s + t rounds to s, both once to
+// double and first to extended and then to double. The sum with t enlarged by the margin tells
+// by itself: it rounds back to s exactly when it stays within half a place, measured on the side
+// of s where it lies (below a power of two the places are finer). An infinite or NaN s or t fails.
+[[gnu::always_inline]] inline bool ClearOfMidpoints(double s, double t, double margin) {
+  return s + t * (1 + margin) == s;
+}
+
+// For t exactly what s misses: whether s + t is the midpoint itself. The extended format holds a
+// midpoint, and both roundings then take the even neighbour, s.
+[[gnu::always_inline]] inline bool OnMidpoint(double s, double t) { return (s + 2 * t) - s == 2 * t; }
+
+// Where the error-free products (ProductError) stay exact: far from underflow. Near overflow they
+// give infinities or NaNs, which fail the tests above.
+[[gnu::always_inline]] inline bool FarFromUnderflow(double s) { return std::fabs(s) >= 0x1p-960; }
+
+// The test for a value known approximately: s + t lies within margin of it and of what the x87
+// unit computes.
 [[gnu::always_inline]] inline bool Settles(double s, double t, double margin) {
-  constexpr unsigned kLowest = 1023 - 960, kHighest = 1023 + 999;  // biased exponents
-  constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
-  const auto bits = std::bit_cast<std::uint64_t>(s);
-  const auto biased = static_cast<unsigned>(bits >> 52) & 0x7FF;
-  if (biased - kLowest > kHighest - kLowest) return false;
-  if (t == 0) return true;
-  if ((bits & kMantissa) == 0) return false;  // a power of two: the places below it are finer
-  const double halfPlace = std::bit_cast<double>(std::uint64_t{biased - 53} << 52);
-  return std::fabs(t) < halfPlace * (1 - margin) || (exact && std::fabs(t) == halfPlace);
+  return FarFromUnderflow(s) && ClearOfMidpoints(s, t, margin);
+}
+
+// The test for t known exactly.
+[[gnu::always_inline]] inline bool SettlesExactly(double s, double t) {
+  return ClearOfMidpoints(s, t, kExactMargin) | OnMidpoint(s, t);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The four operators on doubles; false where the x87 unit has to decide.
 
+// A sum's error is exact everywhere short of overflow, and sums near zero are exact.
 [[gnu::always_inline]] inline bool SettledSum(double a, double b, double* result) {
   const double s = a + b;
-  const double t = SumError(a, b, s);
-  // An exact sum (zeros and the finer places near zero included) needs no test; t is NaN
-  // wherever an operand or the sum is infinite or NaN.
-  if (t != 0 && !Settles<true>(s, t, kExactMargin)) return false;
+  if (!SettlesExactly(s, SumError(a, b, s))) return false;
   *result = s;
   return true;
 }
 
 [[gnu::always_inline]] inline bool SettledDifference(double a, double b, double* result) {
   const double s = a - b;
-  const double t = SumError(a, -b, s);
-  if (t != 0 && !Settles<true>(s, t, kExactMargin)) return false;
+  if (!SettlesExactly(s, SumError(a, -b, s))) return false;
   *result = s;
   return true;
 }
 
+// A zero product of a zero factor is exact and signed alike on both units.
 [[gnu::always_inline]] inline bool SettledProduct(double a, double b, double* result) {
   const double p = a * b;
-  if (p == 0 && (a == 0 || b == 0)) {  // an exact zero: signed alike on both units
-    *result = p;
-    return true;
+  if (FarFromUnderflow(p) ? !SettlesExactly(p, ProductError(a, b, p)) : !(p == 0 && (a == 0 || b == 0))) {
+    return false;
   }
-  if (!Settles<true>(p, ProductError(a, b, p), kExactMargin)) return false;
   *result = p;
   return true;
 }
@@ -102,8 +113,9 @@ template <bool exact = false>
 // quotient misses remainder / b, which is never exactly half a place (nor for the square root).
 [[gnu::always_inline]] inline bool SettledQuotient(double a, double b, double* result) {
   const double q = a / b;
-  if (q == 0 && a == 0) {
-    *result = q;
+  if (!FarFromUnderflow(q)) {
+    if (q != 0 || a != 0) return false;
+    *result = q;  // zero divided: exact
     return true;
   }
   const double p = q * b;
@@ -127,10 +139,11 @@ template <bool exact = false>
 // the exact power that is off by up to n - 1 extended roundings (each below 2^-10 half places).
 // The power is carried as a pair of doubles, exact to about 2^-100.
 [[gnu::always_inline]] inline bool SettledSmallPower(double base, int n, double* result) {
+  if (!kWideSettles) return false;
   double high = base * base;
   double low = ProductError(base, base, high);
   if (n == 2) {
-    if (!Settles<true>(high, low, kExactMargin)) return false;
+    if (!FarFromUnderflow(high) || !SettlesExactly(high, low)) return false;
     *result = high;
     return true;
   }

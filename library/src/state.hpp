@@ -142,7 +142,8 @@ int16_t Operate(char op, double* a, const double* b);
 // The same for one operator, without choosing it at every call; nullptr for no operator.
 Operation OperationFor(char op);
 // The same results again, computed in doubles where that gives the very double the x87 unit
-// stores; for the compiled form, whose runs the text evaluator checks in the tests.
+// stores, and on the unit, under its own guard, where not; nullptr where the operation has no
+// such form. For the compiled form, whose runs the text evaluator checks in the tests.
 Operation SettledOperationFor(char op);
 // The operator of an operation that OperationFor gave; 0 for any other.
 char OperatorOf(Operation operation);
