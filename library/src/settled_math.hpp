@@ -1,0 +1,360 @@
+// Sine, cosine, exp and ln of a double computed with doubles alone, accepted only where they are
+// certainly the double the x87 path (x87_math.hpp) stores.
+//
+// Each function computes its value as a pair s + t, s rounded to double and t the rest, with a
+// relative error below kOwnError. The x87 path's extended result lies within kX87Error of the true
+// value. Where every value within both errors of s + t is stored as s, s is the x87 path's double
+// too; elsewhere (about one argument in a hundred, and beyond the ranges below) the functions return
+// false and the caller computes the value on the x87 unit.
+//
+// The x87 path's error. Its reductions lose at most an extended rounding or two: k * pi/2 is
+// subtracted exactly but for two roundings (relative 2^-64 each, the reduced argument kept away
+// from zero here), and the reduced exp argument times log2(e) is rounded twice and the constant
+// once. fsin, fcos, f2xm1 and fyl2x are documented to be within 1 extended last place on such
+// arguments, which is at most 2^-63 relative; the final "+ 1" of exp adds half a place. Altogether
+// the relative error stays below 2^-62 (measured on an AMD Zen processor against 200-bit values:
+// at most 0.94 * 2^-63). kX87Error allows four times the bound.
+//
+// The computations use double operations only (no x87 instruction, no C library call) and take
+// the extended "fma" only where the compiler targets it (ProductError).
+#ifndef KALVOR_SETTLED_MATH_HPP
+#define KALVOR_SETTLED_MATH_HPP
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "settle.hpp"
+#include "settled_math_tables.hpp"
+#include "x87_math.hpp"
+
+namespace kalvor::detail {
+
+namespace settled {
+
+#ifdef KALVOR_X87_MATH
+inline constexpr bool kX87Path = true;
+#else
+inline constexpr bool kX87Path = false;  // the C library decides there: nothing is certified
+#endif
+
+inline constexpr double kX87Error = 0x1p-60;
+// Each function's own analysis below gives at most 2^-66.
+inline constexpr double kOwnError = 0x1p-64;
+inline constexpr double kUncertainty = kX87Error + kOwnError;
+
+// True when every value within relativeError * |s| of s + t is stored as s. The x87 result is an
+// extended value already, so only its one rounding to double matters: it gives s wherever it lies
+// less than half a last place from s, on its side of s. The farthest such value, on t's side at
+// |t| + relativeError * |s|, decides, and Settles' least margin covers the rounding of that sum.
+// (On the other side the values come no farther than relativeError * |s|, far below the half
+// place even below a power of two.)
+[[gnu::always_inline]] inline bool SettlesWithin(double s, double t, double relativeError) {
+  const double allowance = relativeError * std::fabs(s);
+  return Settles(s, t < 0 ? t - allowance : t + allowance, kExactMargin);
+}
+
+// x rounded to the nearest integer, ties to even, for |x| < 2^51: adding 1.5 * 2^52 leaves no
+// place for a fraction. Cheaper than std::nearbyint where SSE4.1 is not targeted.
+[[gnu::always_inline]] inline double NearestInteger(double x) {
+  constexpr double kShifter = 0x1.8p52;
+  return (x + kShifter) - kShifter;
+}
+
+// 2^n for -1022 <= n <= 1023.
+[[gnu::always_inline]] inline double PowerOfTwo(int n) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(n + 1023) << 52);
+}
+
+[[gnu::always_inline]] inline Pair Negated(Pair value) { return {-value.high, -value.low}; }
+
+// head + tail, for |head| >= |tail| or head == 0, as a pair.
+[[gnu::always_inline]] inline Pair Normalised(double head, double tail) {
+  const double high = head + tail;
+  return {high, FastSumError(head, tail, high)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sine and cosine. b = k * pi/2 + r with |r| <= pi/4 (a little more where b * 2/pi rounds across
+// a half), r = a + z with a = j/128 from the table and |z| <= 1/256, and then
+//   sin(a + z) = sin a + z cos a + sin a (cos z - 1) + cos a (sin z - z)
+//   cos(a + z) = cos a - z sin a + cos a (cos z - 1) - sin a (sin z - z),
+// both u + z v + u (cos z - 1) + v (sin z - z) for (u, v) = (sin a, cos a) or (cos a, -sin a).
+
+inline constexpr double kSineSteps = 128;
+inline constexpr double kTrigLimit = 0x1p19;  // as on the x87 path, and k * kHalfPi1 stays exact
+// Near a multiple of pi/2 the result (of sine, or of cosine at odd k) is as small as r, and the
+// reductions' absolute errors (2^-100 here, 2^-132 on the x87 path) weigh relative to it.
+inline constexpr double kLeastReduced = 0x1p-20;
+
+struct QuarterTurns {
+  Pair r;
+  unsigned quadrant;  // k mod 4
+};
+
+// False beyond the limit, for NaNs, and for a reduced argument too close to zero.
+[[gnu::always_inline]] inline bool ReduceQuarterTurns(double b, QuarterTurns* reduced) {
+  if (!(std::fabs(b) < kTrigLimit)) return false;
+  const double k = NearestInteger(b * kTwoOverPi);
+  // Exact: k * kHalfPi1 is, and lies within a factor of two of b unless k is 0.
+  const double first = b - k * kHalfPi1;
+  const double second = k * kHalfPi2;  // exact
+  const double high = first - second;
+  const double low = SumError(first, -second, high) - k * kHalfPi3;
+  reduced->r = Normalised(high, low);
+  reduced->quadrant = static_cast<unsigned>(static_cast<int>(k)) & 3;
+  return k == 0 || std::fabs(high) >= kLeastReduced;
+}
+
+// sin z - z and cos z - 1 for |z| <= 2^-8 by their Taylor series: the first terms left out,
+// z^9/9! and z^8/8!, are below 2^-90 and 2^-79.
+[[gnu::always_inline]] inline double SineRest(double z, double zz) {
+  return z * zz * (-0x1.5555555555555p-3 + zz * (0x1.1111111111111p-7 - zz * 0x1.a01a01a01a01ap-13));
+}
+
+[[gnu::always_inline]] inline double CosineRest(double zz) {
+  return zz * (-0.5 + zz * (0x1.5555555555555p-5 - zz * 0x1.6c16c16c16c17p-10));
+}
+
+// sin r or cos r for 0 <= r <= pi/4 + 2^-30 (r.high >= 2^-20 unless r is exact).
+//
+// Error, relative to the result R: z = r.high - a is exact, and the head u + z v is exact as a
+// pair. The tail's largest terms are u (cos z - 1), up to 2^-17 u <= 2^-16 R (u <= 2 R at j = 1,
+// z = -1/256), computed to about 4 roundings, and v (sin z - z), below 2^-25 R; the sum's
+// roundings come to another 2^-53 of 2^-16 R. The Taylor terms left out, the tables' 2^-106 and
+// r.low's terms beyond the first order (r.low z^2 v / 2) are below 2^-68 R together. All in all
+// below 2^-66 R.
+[[gnu::always_inline]] inline Pair SineOrCosineOfReduced(Pair r, bool cosine) {
+  const auto j = static_cast<int>(r.high * kSineSteps + 0.5);
+  const double z = r.high - j * (1 / kSineSteps);  // exact: r.high within a factor of two of a
+  const SineCosine& entry = kSineCosine[j];
+  const Pair u = cosine ? entry.cosine : entry.sine;
+  const Pair v = cosine ? Negated(entry.sine) : entry.cosine;
+  const double zz = z * z;
+  const double linear = v.high * z;
+  const double head = u.high + linear;
+  // Summed from the smallest terms to the largest; r.low enters through the derivative v - u z.
+  const double tail = FastSumError(u.high, linear, head) + ProductError(v.high, z, linear) + u.low + v.low * z +
+                      r.low * (v.high - u.high * z) + v.high * SineRest(z, zz) + u.high * CosineRest(zz);
+  return Normalised(head, tail);
+}
+
+// sin(k * pi/2 + r), which is sin r, cos r, -sin r, -cos r for k mod 4 = 0, 1, 2, 3.
+[[gnu::always_inline]] inline Pair SineOfQuarterTurns(Pair r, unsigned quadrant) {
+  const bool cosine = (quadrant & 1) != 0;
+  bool negative = (quadrant & 2) != 0;
+  if (r.high < 0) {  // sine is odd, cosine even
+    r = Negated(r);
+    negative ^= !cosine;
+  }
+  const Pair value = SineOrCosineOfReduced(r, cosine);
+  return negative ? Negated(value) : value;
+}
+
+// The values as pairs, false where they are not covered. Zero arguments, whose results are exact,
+// are left to the callers.
+[[gnu::always_inline]] inline bool SineOf(double b, Pair* value) {
+  QuarterTurns reduced;
+  if (!ReduceQuarterTurns(b, &reduced)) return false;
+  *value = SineOfQuarterTurns(reduced.r, reduced.quadrant);
+  return true;
+}
+
+// cos b = sin(b + pi/2).
+[[gnu::always_inline]] inline bool CosineOf(double b, Pair* value) {
+  QuarterTurns reduced;
+  if (!ReduceQuarterTurns(b, &reduced)) return false;
+  *value = SineOfQuarterTurns(reduced.r, reduced.quadrant + 1);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exp. b = (64 m + j) * ln2/64 + r with |r| <= ln2/128 (a little more where b * 64/ln2 rounds
+// across a half), and e^b = 2^m * 2^(j/64) * e^r, the power of two from the table.
+
+inline constexpr int kExpStepBits = 6;  // 64 table entries to a binade
+// e^-650 > 2^-938 and e^690 < 2^996: the results stay inside the range where Settles decides, and
+// the 2^-53 of them that the test looks at stays a normal number (its rounding when scaled into the
+// subnormals would be below 2^-80 of half a last place anyway).
+inline constexpr double kExpLowest = -650, kExpHighest = 690;
+
+struct ExpSteps {
+  Pair r;
+  int steps;  // 64 m + j
+};
+
+// For |b| < 2^10.
+[[gnu::always_inline]] inline ExpSteps ReduceExpSteps(double b) {
+  const double k = NearestInteger(b * kExpStepsOverLn2);
+  // Exact: k * kLn2OverExpSteps1 is, and lies within a factor of two of b unless k is 0.
+  const double first = b - k * kLn2OverExpSteps1;
+  const double second = k * kLn2OverExpSteps2;  // exact
+  const double high = first - second;
+  return {{high, SumError(first, -second, high) - k * kLn2OverExpSteps3}, static_cast<int>(k)};
+}
+
+// e^r - 1 - r for |r| <= 2^-7.5 by its Taylor series up to r^7: r^8/8! is below 2^-75.
+[[gnu::always_inline]] inline double ExpRest(double r) {
+  const double polynomial =
+      0.5 + r * (0x1.5555555555555p-3 +
+                 r * (0x1.5555555555555p-5 +
+                      r * (0x1.1111111111111p-7 + r * (0x1.6c16c16c16c17p-10 + r * 0x1.a01a01a01a01ap-13))));
+  return r * r * polynomial;
+}
+
+// 2^(j/64) * e^r for the pair r, exact k times ln2/64 taken off b.
+//
+// Error, relative to the result: the head t + t r is exact as a pair. The tail's largest term,
+// t (e^r - 1 - r) below 2^-16 t, is computed to about 3 roundings (2^-67.6); the sum of the tail
+// and t times it another two (2^-69 each); Taylor, table and reduction below 2^-75. All in all
+// below 2^-66.
+[[gnu::always_inline]] inline Pair TableTimesExp(const Pair& power, Pair r) {
+  const double linear = power.high * r.high;
+  const double head = power.high + linear;
+  const double tail = FastSumError(power.high, linear, head) + ProductError(power.high, r.high, linear) +
+                      power.low * (1 + r.high) + power.high * (r.low * (1 + r.high) + ExpRest(r.high));
+  return Normalised(head, tail);
+}
+
+[[gnu::always_inline]] inline bool ExpOf(double b, Pair* value) {
+  if (!(b >= kExpLowest && b <= kExpHighest)) return false;  // NaNs too
+  const ExpSteps reduced = ReduceExpSteps(b);
+  const Pair scaled = TableTimesExp(kExp2[reduced.steps & ((1 << kExpStepBits) - 1)], reduced.r);
+  const double power = PowerOfTwo(reduced.steps >> kExpStepBits);  // exact: the results stay normal
+  *value = {scaled.high * power, scaled.low * power};
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ln. b = 2^e * z with z in [0.6875, 1.375); c from the table is near 1/z, so r = z c - 1 is at
+// most 2^-8 and ln b = e ln2 - ln c + ln(1 + r). Near 1, z = b and c = 1: no table value to cancel
+// the small result.
+
+inline constexpr unsigned kLogSteps = 128;       // intervals of the mantissa, its top 7 bits
+inline constexpr unsigned kLogFirstHalved = 48;  // mantissas 1.375 .. 2 as half themselves
+inline constexpr double kNearOne = 0x1p-8;
+inline constexpr LogEntry kOne{1, 0, 0};
+
+struct LogParts {
+  double exponent, z;
+  const LogEntry* entry;
+};
+
+// False for zero, subnormals, infinity, NaN and negative numbers.
+[[gnu::always_inline]] inline bool SplitLogArgument(double b, LogParts* parts) {
+  constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
+  const auto bits = std::bit_cast<std::uint64_t>(b);
+  const auto biased = static_cast<unsigned>(bits >> 52);  // with the sign bit
+  if (biased - 1 >= 0x7FE) return false;
+  if (std::fabs(b - 1) < kNearOne) {
+    *parts = {0, b, &kOne};
+    return true;
+  }
+  const auto i = static_cast<unsigned>(bits >> 45) & (kLogSteps - 1);
+  const unsigned halved = i >= kLogFirstHalved ? 1 : 0;
+  parts->exponent = static_cast<double>(static_cast<int>(biased + halved) - 1023);
+  parts->z = std::bit_cast<double>((bits & kMantissa) | static_cast<std::uint64_t>(1023 - halved) << 52);
+  parts->entry = &kLog[i];
+  return true;
+}
+
+// ln(1 + r) - r + r^2/2 for |r| <= 2^-8 by its Taylor series up to r^9: r^10/10 is below 2^-83.
+[[gnu::always_inline]] inline double Log1pRest(double r, double rr) {
+  const double polynomial =
+      0x1.5555555555555p-2 +
+      r * (-0.25 +
+           r * (0x1.999999999999ap-3 +
+                r * (-0x1.5555555555555p-3 + r * (0x1.2492492492492p-3 + r * (-0.125 + r * 0x1.c71c71c71c71cp-4)))));
+  return rr * r * polynomial;
+}
+
+// e ln2 - ln c + ln(1 + r), r = z c - 1 = r1 + r2 exactly (r1 = z c rounded - 1 is exact).
+//
+// Error, relative to the result R: the head e ln2 + (-ln c) + r1 - r1^2/2 is exact as a pair (the
+// first sum of multiples of 2^-42 exactly, the others with their errors). |R| >= 2^-8 apart from
+// the case c = 1, where R is about r. The tail's largest term, r^3 (1/3 - ...) below 2^-25.5, is
+// computed to about 4 roundings, and the tail's own sum below 2^-25 adds 7 roundings of at most
+// 2^-78: below 2^-67 R. Taylor and table below 2^-75 R. r2's terms beyond r2 (1 - r1 + r1^2) are
+// below 2^-78 R. All in all below 2^-66 R.
+[[gnu::always_inline]] inline Pair LogOfParts(const LogParts& parts) {
+  const double c = parts.entry->reciprocal;
+  const double product = parts.z * c;
+  const double r1 = product - 1;
+  const double r2 = ProductError(parts.z, c, product);
+  const double rr = r1 * r1;
+  const double halfSquare = 0.5 * rr;
+  const double binades = parts.exponent * kLn2High + parts.entry->minusLogHigh;  // exact
+  const double withR = binades + r1;
+  const double head = withR - halfSquare;
+  const double tail = SumError(binades, r1, withR) + SumError(withR, -halfSquare, head) + parts.exponent * kLn2Low +
+                      parts.entry->minusLogLow - 0.5 * ProductError(r1, r1, rr) + r2 * (1 - r1 + rr) +
+                      Log1pRest(r1, rr);
+  return Normalised(head, tail);
+}
+
+// b > 0.
+[[gnu::always_inline]] inline bool NaturalLogOf(double b, Pair* value) {
+  LogParts parts;
+  if (!SplitLogArgument(b, &parts)) return false;
+  *value = LogOfParts(parts);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// value.high where the value is covered and settles.
+[[gnu::always_inline]] inline bool Accept(bool covered, const Pair& value, double* result) {
+  if (!covered || !SettlesWithin(value.high, value.low, kUncertainty)) return false;
+  *result = value.high;
+  return true;
+}
+
+}  // namespace settled
+
+// The functions as the x87 path stores them, or false. Their exact results (sin 0, cos 0, e^0,
+// ln 1) are answered first: 0 is beyond the range Settles decides, and 1 a power of two.
+
+[[gnu::always_inline]] inline bool SettledSine(double b, double* result) {
+  if constexpr (!settled::kX87Path) return false;
+  if (b == 0) {  // its sign kept, as fsin keeps it
+    *result = b;
+    return true;
+  }
+  settled::Pair value{};
+  return settled::Accept(settled::SineOf(b, &value), value, result);
+}
+
+[[gnu::always_inline]] inline bool SettledCosine(double b, double* result) {
+  if constexpr (!settled::kX87Path) return false;
+  if (b == 0) {
+    *result = 1;
+    return true;
+  }
+  settled::Pair value{};
+  return settled::Accept(settled::CosineOf(b, &value), value, result);
+}
+
+[[gnu::always_inline]] inline bool SettledExp(double b, double* result) {
+  if constexpr (!settled::kX87Path) return false;
+  if (b == 0) {
+    *result = 1;
+    return true;
+  }
+  settled::Pair value{};
+  return settled::Accept(settled::ExpOf(b, &value), value, result);
+}
+
+// b > 0.
+[[gnu::always_inline]] inline bool SettledNaturalLog(double b, double* result) {
+  if constexpr (!settled::kX87Path) return false;
+  if (b == 1) {
+    *result = 0;
+    return true;
+  }
+  settled::Pair value{};
+  return settled::Accept(settled::NaturalLogOf(b, &value), value, result);
+}
+
+}  // namespace kalvor::detail
+
+#endif
