@@ -389,6 +389,20 @@ bool RunOnX87(const Route& route, double x, double* result) {
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+constexpr std::uint64_t kIntegerPowersOfTen[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000,
+    100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000, 10000000000000000};
+
+// An integer up to 2^53 as a double, exactly. 32-bit x86 would convert a 64-bit integer on the
+// x87 unit, which a run in doubles alone leaves unguarded; two 26-bit halves convert in SSE.
+double ExactDouble(std::uint64_t integer) {
+#ifdef __i386__
+  const auto high = static_cast<std::int32_t>(integer >> 26), low = static_cast<std::int32_t>(integer & 0x3FFFFFF);
+  return static_cast<double>(high) * 0x1p26 + static_cast<double>(low);
+#else
+  return static_cast<double>(integer);
+#endif
+}
 constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 53;  // every integer up to here is a double
 
 struct Wide128 {
@@ -434,7 +448,7 @@ std::uint64_t RoundedDigits(double magnitude, int decimals) {
     exponent = biased - 1075;
   }
   if (exponent >= 0) return mantissa << exponent;  // an integer of 16 digits: no decimals
-  const auto scale = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
+  const std::uint64_t scale = kIntegerPowersOfTen[decimals];
   return ShiftRoundingUp(FullProduct(mantissa, scale), -exponent);
 }
 
@@ -453,7 +467,7 @@ bool ValueTextShortcut(double magnitude, double* number) {
   }
   if (FLT_EVAL_METHOD != 0) return false;  // a division in wider registers would round twice
   // Both exact doubles: one division, rounded once, as reading the text rounds.
-  *number = static_cast<double>(digits) / kPowersOfTen[decimals];
+  *number = ExactDouble(digits) / kPowersOfTen[decimals];
   return true;
 }
 
@@ -477,7 +491,7 @@ bool CalcCompiled(State& state, Slot& slot, double x, double* result) {
     if (program.usesX && !std::isfinite(x)) return false;  // its value text is no number
     const Route& route = program.routes[program.usesX && x < 0 ? 1 : 0];
     if (!route.valid) return false;
-    const double number = program.usesX ? ValueTextNumber(std::fabs(x)) : 0.0;
+    const double number = program.usesX ? ValueTextNumber(Magnitude(x)) : 0.0;
     if (!(route.needsX87 ? RunOnX87(route, number, result) : Run(route, number, result))) return false;
     state.eval.kind = route.kind;
     return true;

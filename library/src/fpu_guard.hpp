@@ -2,7 +2,7 @@
 // on x86, the x87 unit at its full 64-bit precision, whatever the host has set. The host's
 // settings come back afterwards with no exception flag left pending that could trap, so a host
 // that unmasks exceptions (as many Delphi and Visual Basic programs do) neither traps nor sees a
-// change.
+// change. A host that masks every exception may find flags raised, as after its own arithmetic.
 #ifndef KALVOR_FPU_GUARD_HPP
 #define KALVOR_FPU_GUARD_HPP
 
@@ -61,28 +61,26 @@ class X87Guard {
 };
 
 // SSE: the control word is loaded only where the host's differs from ours, and then put back with
-// the host's flags. Under the host's own control word the flags the evaluation raised stay, like
-// the x87 unit's inexact flag, unless one beyond "inexact" is new. An SSE flag never traps later,
-// whatever the masks.
+// the host's flags. Under the host's own control word (every exception masked, round to nearest)
+// the flags the evaluation raised stay, as after the host's own arithmetic: an SSE flag never
+// traps, whatever the masks, and reading the word again would cost as much as a short evaluation.
 class SseGuard {
  public:
-  SseGuard() : sse_(_mm_getcsr()) {
-    if ((sse_ & ~kFlags) != kAllMaskedNearest) _mm_setcsr(kAllMaskedNearest);
+  SseGuard() : sse_(_mm_getcsr()), changed_((sse_ & ~kFlags) != kAllMaskedNearest) {
+    if (changed_) _mm_setcsr(kAllMaskedNearest);
   }
   ~SseGuard() {
-    if ((sse_ & ~kFlags) != kAllMaskedNearest || ((_mm_getcsr() & ~sse_) & kFlagsBeyondInexact) != 0) {
-      _mm_setcsr(sse_);
-    }
+    if (changed_) _mm_setcsr(sse_);
   }
   SseGuard(const SseGuard&) = delete;
   SseGuard& operator=(const SseGuard&) = delete;
 
  private:
   static constexpr std::uint32_t kFlags = 0x3F;
-  static constexpr std::uint32_t kFlagsBeyondInexact = 0x1F;
   static constexpr std::uint32_t kAllMaskedNearest = 0x1F80;  // and no flush to zero
 
   std::uint32_t sse_ = 0;
+  bool changed_ = false;
 };
 
 // Both units, for an evaluation that may use either.

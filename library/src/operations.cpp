@@ -138,7 +138,7 @@ int16_t OperateAs(double* a, const double* b) {
     case 'q': return SettledSquareRoot(b, result);
     case kPound:
       if (std::isnan(b)) return false;
-      *result = std::fabs(b);
+      *result = Magnitude(b);
       return true;
     default: return false;
   }

@@ -18,12 +18,26 @@
 #include <cmath>
 #include <cstdint>
 
+#ifdef __SSE2__
+#  include <emmintrin.h>
+#endif
+
 namespace kalvor::detail {
 
 // Where long double is no wider than double, the powers and functions give what the C library
 // gives in doubles, which nothing here reproduces; only the four operators, which then round once
 // on either side, are settled. Every extended or wider format holds the tests below.
 inline constexpr bool kWideSettles = LDBL_MANT_DIG >= 64;
+
+// |x|. GCC computes std::fabs on 32-bit x86 with the x87 unit even where doubles live in SSE
+// registers, and a run in doubles alone leaves that unit unguarded.
+[[gnu::always_inline]] inline double Magnitude(double x) {
+#ifdef __SSE2__
+  return _mm_cvtsd_f64(_mm_andnot_pd(_mm_set_sd(-0.0), _mm_set_sd(x)));
+#else
+  return std::fabs(x);
+#endif
+}
 
 // Margins, in units of half a double's last place. An exactly known value needs 2^-11; the other
 // margins cover the extended roundings of a chain of operations (2^-10 each) and leave room.
@@ -68,7 +82,7 @@ inline constexpr double kExactMargin = 0x1p-9;
 
 // Where the error-free products (ProductError) stay exact: far from underflow. Near overflow they
 // give infinities or NaNs, which fail the tests above.
-[[gnu::always_inline]] inline bool FarFromUnderflow(double s) { return std::fabs(s) >= 0x1p-960; }
+[[gnu::always_inline]] inline bool FarFromUnderflow(double s) { return Magnitude(s) >= 0x1p-960; }
 
 // The test for a value known approximately: s + t lies within margin of it and of what the x87
 // unit computes.
@@ -84,17 +98,26 @@ inline constexpr double kExactMargin = 0x1p-9;
 // ---------------------------------------------------------------------------------------------
 // The four operators on doubles; false where the x87 unit has to decide.
 
+// Whether the exact sum or difference of a and b fits the extended format: with exponents at most
+// 10 apart it has at most 53 + 10 + 1 significant bits, and is then rounded once, as in doubles.
+// NaNs are left out, since the two units pass on different ones.
+[[gnu::always_inline]] inline bool SumFitsExtended(double a, double b, double s) {
+  const auto exponentA = static_cast<unsigned>(std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF;
+  const auto exponentB = static_cast<unsigned>(std::bit_cast<std::uint64_t>(b) >> 52) & 0x7FF;
+  return exponentA - exponentB + 10 <= 20 && s == s;
+}
+
 // A sum's error is exact everywhere short of overflow, and sums near zero are exact.
 [[gnu::always_inline]] inline bool SettledSum(double a, double b, double* result) {
   const double s = a + b;
-  if (!SettlesExactly(s, SumError(a, b, s))) return false;
+  if (!SumFitsExtended(a, b, s) && !SettlesExactly(s, SumError(a, b, s))) return false;
   *result = s;
   return true;
 }
 
 [[gnu::always_inline]] inline bool SettledDifference(double a, double b, double* result) {
   const double s = a - b;
-  if (!SettlesExactly(s, SumError(a, -b, s))) return false;
+  if (!SumFitsExtended(a, b, s) && !SettlesExactly(s, SumError(a, -b, s))) return false;
   *result = s;
   return true;
 }
