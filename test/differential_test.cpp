@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fpu_guard.hpp"
+#include "settle.hpp"
 #include "state.hpp"
 
 namespace kalvor::test {
@@ -311,10 +312,28 @@ TEST(Differential, NestingLimit) {
   }
 }
 
+// Products, quotients and roots are tested with error-free products of two kinds: Dekker's, and
+// the fused multiply-add instructions where the processor has them.
+class ProductKinds : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    saved_ = detail::useFusedMultiplyAdd;
+    if (GetParam() && !detail::DetectFusedMultiplyAdd()) GTEST_SKIP() << "no fused multiply-add here";
+    detail::useFusedMultiplyAdd = GetParam();
+  }
+  void TearDown() override { detail::useFusedMultiplyAdd = saved_; }
+
+ private:
+  bool saved_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(Differential, ProductKinds, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& kind) { return kind.param ? "Fused" : "Dekker"; });
+
 // Arithmetic and powers with a constant integer exponent run as steps of their own, some with
 // their constant right operand; the bases here include 0 and -0 (+0 or the error for a
 // non-positive exponent), negatives, overflow, infinity and NaN, the divisors constant zeros.
-TEST(Differential, ArithmeticAndPowerSteps) {
+TEST_P(ProductKinds, ArithmeticAndPowerSteps) {
   const char* const kCodes[] = {
       "x^1",        "x^2",           "x^3",         "x^-1",        "x^-2",        "x^(0-3)",     "x^0",
       "x^2^3",      "-x^2",          "(-x)^3",      "x^65535",     "x^-65535",    "x^65536",     "x^2.5",
@@ -337,7 +356,7 @@ TEST(Differential, ArithmeticAndPowerSteps) {
 }
 
 // Formulas through SetForm, with and without an owner for the messages, on two slots.
-TEST(Differential, GeneratedFormulas) {
+TEST_P(ProductKinds, GeneratedFormulas) {
   Twins twins;
   Rng rng(2);
   twins.SetFDim(2);

@@ -43,10 +43,11 @@ double RandomDouble(std::mt19937_64& rng, int exponent) {
 }
 
 using Generator = std::function<double(std::mt19937_64&)>;
+using Settled = std::function<bool(double, double, double*)>;
 
 struct Operation {
   const char* name;
-  std::function<bool(double, double, double*)> settled;
+  Settled settled;
   std::function<Wide(Wide, Wide)> onX87;
   std::function<double(double, double)> doublesAlone;  // without the test
   Generator left, right;
@@ -62,9 +63,21 @@ Generator Positive(int low, int high) {
 
 Wide PowerOf(Wide base, Wide n) { return detail::PowerBySquaring(base, static_cast<unsigned>(n)); }
 
-std::function<bool(double, double, double*)> SmallPower(int n) {
-  return [n](double a, double, double* result) { return detail::SettledSmallPower(a, n, result); };
+Settled SmallPower(int n) {
+  return [n](double a, double, double* result) { return detail::SettledSmallPower<false>(a, n, result); };
 }
+
+// The same operations with fused multiply-add, compiled for processors that have it.
+KALVOR_FMA_TARGET bool FusedProduct(double a, double b, double* r) { return detail::SettledProduct<true>(a, b, r); }
+KALVOR_FMA_TARGET bool FusedQuotient(double a, double b, double* r) { return detail::SettledQuotient<true>(a, b, r); }
+KALVOR_FMA_TARGET bool FusedSquareRoot(double, double b, double* r) { return detail::SettledSquareRoot<true>(b, r); }
+KALVOR_FMA_TARGET bool FusedPower(double a, int n, double* r) { return detail::SettledSmallPower<true>(a, n, r); }
+
+Settled FusedSmallPower(int n) {
+  return [n](double a, double, double* result) { return FusedPower(a, n, result); };
+}
+
+bool IsFused(const Operation& op) { return std::string(op.name).starts_with("fused"); }
 
 // Zeros, the edges of the double range, powers of two and their neighbours.
 const double kSpecial[] = {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 3.0, 0x1.fffffffffffffp-1, 0x1.0000000000001p0,
@@ -73,6 +86,10 @@ const double kSpecial[] = {0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 3.0, 0x1.ffffffffffff
 
 class SettleTest : public testing::TestWithParam<Operation> {
  protected:
+  void SetUp() override {
+    if (IsFused(GetParam()) && !detail::DetectFusedMultiplyAdd()) GTEST_SKIP() << "no fused multiply-add here";
+  }
+
   // Checks one pair; true where the doubles alone would have given another double.
   bool Check(double a, double b) {
     const Operation& op = GetParam();
@@ -102,8 +119,9 @@ TEST_P(SettleTest, AcceptsOnlyTheDoubleTheX87UnitStores) {
 TEST_P(SettleTest, EdgesOfTheRangeAreLeftToTheX87UnitOrAgree) {
   for (const double a : kSpecial) {
     for (const double b : kSpecial) {
-      if (GetParam().name == std::string("quotient") && b == 0) continue;  // an error before any computation
-      if (GetParam().name == std::string("square root") && !(b >= 0)) continue;
+      const std::string name = GetParam().name;
+      if (name.ends_with("quotient") && b == 0) continue;  // an error before any computation
+      if (name.ends_with("square root") && !(b >= 0)) continue;
       Check(a, b);
     }
   }
@@ -116,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](double a, double b) { return a + b; }, Spread(-3, 3), Spread(-60, 3)},
         Operation{"difference", detail::SettledDifference, [](Wide a, Wide b) { return detail::Subtract(a, b); },
                   [](double a, double b) { return a - b; }, Spread(-3, 3), Spread(-60, 3)},
-        Operation{"product", detail::SettledProduct, [](Wide a, Wide b) { return detail::Multiply(a, b); },
+        Operation{"product", detail::SettledProduct<false>, [](Wide a, Wide b) { return detail::Multiply(a, b); },
                   [](double a, double b) { return a * b; }, Spread(-40, 40), Spread(-40, 40)},
-        Operation{"quotient", detail::SettledQuotient, [](Wide a, Wide b) { return detail::Divide(a, b); },
+        Operation{"quotient", detail::SettledQuotient<false>, [](Wide a, Wide b) { return detail::Divide(a, b); },
                   [](double a, double b) { return a / b; }, Spread(-40, 40), Spread(-40, 40)},
-        Operation{"square root", [](double, double b, double* r) { return detail::SettledSquareRoot(b, r); },
+        Operation{"square root", [](double, double b, double* r) { return detail::SettledSquareRoot<false>(b, r); },
                   [](Wide, Wide b) { return std::sqrt(b); }, [](double, double b) { return std::sqrt(b); },
                   Spread(0, 0), Positive(-80, 80)},
         Operation{"square", SmallPower(2), [](Wide a, Wide) { return PowerOf(a, 2); },
@@ -128,6 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
         Operation{"cube", SmallPower(3), [](Wide a, Wide) { return PowerOf(a, 3); },
                   [](double a, double) { return a * a * a; }, Spread(-100, 100), Spread(0, 0)},
         Operation{"fourth power", SmallPower(4), [](Wide a, Wide) { return PowerOf(a, 4); },
+                  [](double a, double) { return a * a * (a * a); }, Spread(-100, 100), Spread(0, 0)},
+        Operation{"fused product", FusedProduct, [](Wide a, Wide b) { return detail::Multiply(a, b); },
+                  [](double a, double b) { return a * b; }, Spread(-40, 40), Spread(-40, 40)},
+        Operation{"fused quotient", FusedQuotient, [](Wide a, Wide b) { return detail::Divide(a, b); },
+                  [](double a, double b) { return a / b; }, Spread(-40, 40), Spread(-40, 40)},
+        Operation{"fused square root", FusedSquareRoot, [](Wide, Wide b) { return std::sqrt(b); },
+                  [](double, double b) { return std::sqrt(b); }, Spread(0, 0), Positive(-80, 80)},
+        Operation{"fused cube", FusedSmallPower(3), [](Wide a, Wide) { return PowerOf(a, 3); },
+                  [](double a, double) { return a * a * a; }, Spread(-100, 100), Spread(0, 0)},
+        Operation{"fused fourth power", FusedSmallPower(4), [](Wide a, Wide) { return PowerOf(a, 4); },
                   [](double a, double) { return a * a * (a * a); }, Spread(-100, 100), Spread(0, 0)}),
     [](const testing::TestParamInfo<Operation>& param) {
       std::string name = param.param.name;

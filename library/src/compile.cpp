@@ -332,14 +332,16 @@ template <bool (*Settled)(double, double, double*), Wide (*Operator)(Wide, Wide)
 }
 
 // The few small exponents that formulas mostly use are computed in doubles.
+template <bool fused>
 [[gnu::always_inline]] inline bool Power(double* a, int exponent) {
-  if (IsSmallPower(exponent) && *a != 0 && SettledSmallPower(*a, exponent, a)) [[likely]] return true;
+  if (IsSmallPower(exponent) && *a != 0 && SettledSmallPower<fused>(*a, exponent, a)) [[likely]] return true;
   return PowerOnX87(a, exponent);
 }
 
 // False where an operation reports an error. top points at the topmost value of the stack; the
 // stack's first place stays unused, so that top never points before the array.
-bool Run(const Route& route, double x, double* result) {
+template <bool fused>
+[[gnu::always_inline]] inline bool RunSteps(const Route& route, double x, double* result) {
   double stack[kStackLimit + 1];
   double* top = stack;
   const Step* const end = route.steps.data() + route.steps.size();
@@ -353,23 +355,23 @@ bool Run(const Route& route, double x, double* result) {
         if (step->operation(top, top + 1) != kNoError) return false;
         break;
       case Step::kPowerByInteger:
-        if (!Power(top, step->exponent)) return false;
+        if (!Power<fused>(top, step->exponent)) return false;
         break;
       case Step::kAdd: --top; Arithmetic<SettledSum, Add>(top, top[1]); break;
       case Step::kSubtract: --top; Arithmetic<SettledDifference, Subtract>(top, top[1]); break;
-      case Step::kMultiply: --top; Arithmetic<SettledProduct, Multiply>(top, top[1]); break;
+      case Step::kMultiply: --top; Arithmetic<SettledProduct<fused>, Multiply>(top, top[1]); break;
       case Step::kDivide:
         --top;
         if (top[1] == 0) return false;
-        Arithmetic<SettledQuotient, Divide>(top, top[1]);
+        Arithmetic<SettledQuotient<fused>, Divide>(top, top[1]);
         break;
       case Step::kAddNumber: Arithmetic<SettledSum, Add>(top, step->value); break;
       case Step::kSubtractNumber: Arithmetic<SettledDifference, Subtract>(top, step->value); break;
-      case Step::kMultiplyNumber: Arithmetic<SettledProduct, Multiply>(top, step->value); break;
+      case Step::kMultiplyNumber: Arithmetic<SettledProduct<fused>, Multiply>(top, step->value); break;
       case Step::kMultiplyShort: *top *= step->value; break;
       case Step::kDivideNumber:
         if (step->value == 0) return false;
-        Arithmetic<SettledQuotient, Divide>(top, step->value);
+        Arithmetic<SettledQuotient<fused>, Divide>(top, step->value);
         break;
       default: __builtin_unreachable();
     }
@@ -378,9 +380,24 @@ bool Run(const Route& route, double x, double* result) {
   return true;
 }
 
+bool Run(const Route& route, double x, double* result) { return RunSteps<kFusedEverywhere>(route, x, result); }
+
+#ifdef KALVOR_FMA_DISPATCH
+KALVOR_FMA_TARGET bool RunFused(const Route& route, double x, double* result) {
+  return RunSteps<true>(route, x, result);
+}
+#endif
+
+bool RunRoute(const Route& route, double x, double* result) {
+#ifdef KALVOR_FMA_DISPATCH
+  if (useFusedMultiplyAdd) return RunFused(route, x, result);
+#endif
+  return Run(route, x, result);
+}
+
 bool RunOnX87(const Route& route, double x, double* result) {
   X87Guard guard;
-  return Run(route, x, result);
+  return RunRoute(route, x, result);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,7 +509,7 @@ bool CalcCompiled(State& state, Slot& slot, double x, double* result) {
     const Route& route = program.routes[program.usesX && x < 0 ? 1 : 0];
     if (!route.valid) return false;
     const double number = program.usesX ? ValueTextNumber(Magnitude(x)) : 0.0;
-    if (!(route.needsX87 ? RunOnX87(route, number, result) : Run(route, number, result))) return false;
+    if (!(route.needsX87 ? RunOnX87(route, number, result) : RunRoute(route, number, result))) return false;
     state.eval.kind = route.kind;
     return true;
   } catch (...) {  // out of memory while compiling: the text evaluator decides

@@ -133,9 +133,10 @@ int16_t OperateAs(double* a, const double* b) {
 
 // The compiled form's computation of a function: in doubles where that settles the stored result
 // (settle.hpp), false where the x87 unit has to compute it.
+template <bool fused>
 [[gnu::always_inline]] inline bool Settled(char op, double b, double* result) {
   switch (op) {
-    case 'q': return SettledSquareRoot(b, result);
+    case 'q': return SettledSquareRoot<fused>(b, result);
     case kPound:
       if (std::isnan(b)) return false;
       *result = Magnitude(b);
@@ -153,11 +154,21 @@ template <char Op>
   *a = static_cast<double>(Compute(Op, *a, *b));
 }
 
+template <char Op, bool fused>
+[[gnu::always_inline]] inline int16_t OperateSettled(double* a, const double* b) {
+  if (const int16_t error = DomainError(Op, *a, *b)) return error;
+  if (!Settled<fused>(Op, *b, a)) [[unlikely]] ComputeOnX87<Op>(a, b);
+  return kNoError;
+}
+
 template <char Op>
 int16_t SettledOperateAs(double* a, const double* b) {
-  if (const int16_t error = DomainError(Op, *a, *b)) return error;
-  if (!Settled(Op, *b, a)) [[unlikely]] ComputeOnX87<Op>(a, b);
-  return kNoError;
+  return OperateSettled<Op, kFusedEverywhere>(a, b);
+}
+
+template <char Op>
+KALVOR_FMA_TARGET int16_t FusedOperateAs(double* a, const double* b) {
+  return OperateSettled<Op, true>(a, b);
 }
 
 // Every operator character and function letter with its own instance of the operation.
@@ -178,7 +189,13 @@ constexpr std::array<std::pair<char, Operation>, sizeof...(I)> SettledTable(std:
   return {{{kSettledOperations[I], &SettledOperateAs<kSettledOperations[I]>}...}};
 }
 
+template <std::size_t... I>
+constexpr std::array<std::pair<char, Operation>, sizeof...(I)> FusedTable(std::index_sequence<I...>) {
+  return {{{kSettledOperations[I], &FusedOperateAs<kSettledOperations[I]>}...}};
+}
+
 constexpr auto kSettledTable = SettledTable(std::make_index_sequence<kSettledOperations.size()>());
+constexpr auto kFusedTable = FusedTable(std::make_index_sequence<kSettledOperations.size()>());
 
 template <std::size_t N>
 Operation Find(const std::array<std::pair<char, Operation>, N>& table, char op) {
@@ -200,7 +217,10 @@ bool IsPowerByInteger(double exponent) { return exponent != 0 && IsSmallInteger(
 
 Operation OperationFor(char op) { return Find(kOperationTable, op); }
 
-Operation SettledOperationFor(char op) { return kWideSettles ? Find(kSettledTable, op) : nullptr; }
+Operation SettledOperationFor(char op) {
+  if (!kWideSettles) return nullptr;
+  return useFusedMultiplyAdd ? Find(kFusedTable, op) : Find(kSettledTable, op);
+}
 
 char OperatorOf(Operation operation) {
   for (const auto& [c, candidate] : kOperationTable) {

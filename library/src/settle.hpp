@@ -53,19 +53,58 @@ inline constexpr double kExactMargin = 0x1p-9;
 // hi + lo for |hi| >= |lo| as a double and what it misses (Dekker's fast two-sum).
 [[gnu::always_inline]] inline double FastSumError(double hi, double lo, double s) { return lo - (s - hi); }
 
-// a * b - p exactly, for p = a * b rounded, short of overflow and underflow. Dekker's product
-// splits each factor into two halves of 26 bits whose products are exact; with fused
-// multiply-add at hand, one instruction does the same.
-[[gnu::always_inline]] inline double ProductError(double a, double b, double p) {
+// Whether every operation below may use fused multiply-add instructions: where the compiler may
+// use them anyway. Where only the processor has them, the callers instantiate the operations with
+// fused = true inside functions compiled for that processor (CPU dispatch in compile.cpp).
 #ifdef __FMA__
-  return std::fma(a, b, -p);
+inline constexpr bool kFusedEverywhere = true;
 #else
-  constexpr double kSplitter = 0x1p27 + 1;
-  const double ac = kSplitter * a, bc = kSplitter * b;
-  const double aHigh = ac - (ac - a), bHigh = bc - (bc - b);
-  const double aLow = a - aHigh, bLow = b - bHigh;
-  return ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+inline constexpr bool kFusedEverywhere = false;
 #endif
+
+// Processors with fused multiply-add get the operations instantiated with fused = true in
+// functions compiled for them, chosen at run time.
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__) && !defined(__FMA__)
+#  define KALVOR_FMA_DISPATCH 1
+#  define KALVOR_FMA_TARGET [[gnu::target("fma")]]
+inline bool DetectFusedMultiplyAdd() {
+  __builtin_cpu_init();  // this may run before the constructors that would do it
+  return __builtin_cpu_supports("fma") != 0;
+}
+#else
+#  define KALVOR_FMA_TARGET
+inline bool DetectFusedMultiplyAdd() { return false; }
+#endif
+
+// Whether runs take the fused instantiations; tests switch it off to reach the others.
+inline bool useFusedMultiplyAdd = DetectFusedMultiplyAdd();
+
+// a * b - p exactly, for p = a * b rounded, short of overflow and underflow. Dekker's product
+// splits each factor into two halves of 26 bits whose products are exact; a fused multiply-add
+// gives the same in one instruction.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline double ProductError(double a, double b, double p) {
+  if constexpr (fused) {
+    return std::fma(a, b, -p);
+  } else {
+    constexpr double kSplitter = 0x1p27 + 1;
+    const double ac = kSplitter * a, bc = kSplitter * b;
+    const double aHigh = ac - (ac - a), bHigh = bc - (bc - b);
+    const double aLow = a - aHigh, bLow = b - bHigh;
+    return ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+  }
+}
+
+// a - q * b exactly, for q the rounded quotient a / b or the rounded square root of a = b * b (q
+// and b the same): then it is a double, short of underflow.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline double Remainder(double a, double q, double b) {
+  if constexpr (fused) {
+    return std::fma(-q, b, a);
+  } else {
+    const double p = q * b;
+    return (a - p) - ProductError<false>(q, b, p);
+  }
 }
 
 // True when every value within margin (in half places of s) of s + t rounds to s, both once to
@@ -123,9 +162,10 @@ inline constexpr double kExactMargin = 0x1p-9;
 }
 
 // A zero product of a zero factor is exact and signed alike on both units.
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SettledProduct(double a, double b, double* result) {
   const double p = a * b;
-  if (FarFromUnderflow(p) ? !SettlesExactly(p, ProductError(a, b, p)) : !(p == 0 && (a == 0 || b == 0))) {
+  if (FarFromUnderflow(p) ? !SettlesExactly(p, ProductError<fused>(a, b, p)) : !(p == 0 && (a == 0 || b == 0))) {
     return false;
   }
   *result = p;
@@ -134,6 +174,7 @@ inline constexpr double kExactMargin = 0x1p-9;
 
 // b != 0. The remainder a - q * b of a rounded quotient is a double and computed exactly; the
 // quotient misses remainder / b, which is never exactly half a place (nor for the square root).
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SettledQuotient(double a, double b, double* result) {
   const double q = a / b;
   if (!FarFromUnderflow(q)) {
@@ -141,19 +182,16 @@ inline constexpr double kExactMargin = 0x1p-9;
     *result = q;  // zero divided: exact
     return true;
   }
-  const double p = q * b;
-  const double remainder = (a - p) - ProductError(q, b, p);
-  if (!Settles(q, remainder / b, kExactMargin)) return false;
+  if (!Settles(q, Remainder<fused>(a, q, b) / b, kExactMargin)) return false;
   *result = q;
   return true;
 }
 
 // The square root of b >= 0: s + (b - s * s) / (2 * s), the remainder again exact.
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SettledSquareRoot(double b, double* result) {
   const double s = std::sqrt(b);
-  const double p = s * s;
-  const double remainder = (b - p) - ProductError(s, s, p);
-  if (!Settles(s, remainder / (2 * s), kExactMargin)) return false;
+  if (!Settles(s, Remainder<fused>(b, s, s) / (2 * s), kExactMargin)) return false;
   *result = s;
   return true;
 }
@@ -161,10 +199,11 @@ inline constexpr double kExactMargin = 0x1p-9;
 // base^n for n = 2, 3 or 4 as squaring and multiplying in the extended format give it: a value of
 // the exact power that is off by up to n - 1 extended roundings (each below 2^-10 half places).
 // The power is carried as a pair of doubles, exact to about 2^-100.
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SettledSmallPower(double base, int n, double* result) {
   if (!kWideSettles) return false;
-  double high = base * base;
-  double low = ProductError(base, base, high);
+  const double high = base * base;
+  const double low = ProductError<fused>(base, base, high);
   if (n == 2) {
     if (!FarFromUnderflow(high) || !SettlesExactly(high, low)) return false;
     *result = high;
@@ -172,7 +211,7 @@ inline constexpr double kExactMargin = 0x1p-9;
   }
   const double factor = n == 3 ? base : high, factorLow = n == 3 ? 0 : low;
   const double p = high * factor;
-  const double error = ProductError(high, factor, p) + (low * factor + high * factorLow);
+  const double error = ProductError<fused>(high, factor, p) + (low * factor + high * factorLow);
   const double s = p + error;
   if (!Settles(s, FastSumError(p, error, s), 0x1p-7)) return false;
   *result = s;
