@@ -12,7 +12,7 @@ import mpmath
 
 mpmath.mp.prec = 200
 
-SINE_STEPS = 128   # sin and cos of j / 128 for 0 <= j <= 101 (pi/4 * 128 = 100.5, plus slack)
+SINE_STEPS = 128   # sin and cos of j * pi/256 for 0 <= j < 128: steps of a quarter turn
 EXP_STEPS = 64     # 2^(j / 64) for 0 <= j < 64
 LOG_STEPS = 128    # intervals of the mantissa: its top 7 bits
 LOG_FIRST_HALVED = 48  # mantissas from 1 + 48/128 = 1.375 on are taken as half of themselves
@@ -32,6 +32,15 @@ def pair(value):
     return f"{{{hexfloat(high)}, {hexfloat(value - high)}}}"
 
 
+def short_pair(value, bits=26):
+    """value as high + low, high of at most the given number of significant bits."""
+    if value == 0:
+        return "{0x0.0p+0, 0x0.0p+0}"
+    quantum = mpmath.mpf(2) ** (int(mpmath.floor(mpmath.log(abs(value), 2))) - bits + 1)
+    high = rounded_to(value, quantum)
+    return f"{{{hexfloat(high)}, {hexfloat(value - high)}}}"
+
+
 def parts(value, bits):
     """value as parts of at most the given numbers of significant bits, then a double for the rest."""
     result = []
@@ -45,16 +54,16 @@ def parts(value, bits):
 
 
 def constants():
-    half_pi = parts(mpmath.pi / 2, [33, 33])
+    step = parts(mpmath.pi / (2 * SINE_STEPS), [30, 30])
     ln2_step = parts(mpmath.log(2) / EXP_STEPS, [37, 37])
     quantum = mpmath.mpf(2) ** -LN2_QUANTUM_BITS
     ln2_high = rounded_to(mpmath.log(2), quantum)
-    print(f"""// 2/pi, and pi/2 = kHalfPi1 + kHalfPi2 + kHalfPi3, the first two of 33 bits: k times them is exact
-// for |k| < 2^19.
-inline constexpr double kTwoOverPi = {hexfloat(2 / mpmath.pi)};
-inline constexpr double kHalfPi1 = {half_pi[0]};
-inline constexpr double kHalfPi2 = {half_pi[1]};
-inline constexpr double kHalfPi3 = {half_pi[2]};
+    print(f"""// {2 * SINE_STEPS}/pi, and pi/{2 * SINE_STEPS} = kSineStep1 + kSineStep2 + kSineStep3, the first two of 30
+// bits: n times them is exact for |n| < 2^23.
+inline constexpr double kSineStepsOverPi = {hexfloat(2 * SINE_STEPS / mpmath.pi)};
+inline constexpr double kSineStep1 = {step[0]};
+inline constexpr double kSineStep2 = {step[1]};
+inline constexpr double kSineStep3 = {step[2]};
 
 // {EXP_STEPS}/ln 2, and ln 2/{EXP_STEPS} = kLn2OverExpSteps1 + 2 + 3, the first two of 37 bits: k times them is
 // exact for |k| < 2^16.
@@ -70,11 +79,12 @@ inline constexpr double kLn2Low = {hexfloat(mpmath.log(2) - ln2_high)};
 
 
 def sine_table():
-    print(f"// sin and cos of j/{SINE_STEPS}, j = 0 .. 101.")
-    print("inline constexpr SineCosine kSineCosine[] = {")
-    for j in range(102):
-        a = mpmath.mpf(j) / SINE_STEPS
-        print(f"    {{{pair(mpmath.sin(a))}, {pair(mpmath.cos(a))}}},")
+    print(f"// sin and cos of j * pi/{2 * SINE_STEPS}, j = 0 .. {SINE_STEPS - 1}, indexed by j and then 0 for the sine, 1 for")
+    print("// the cosine; high has 26 significant bits, so that its products with 27 bits are exact.")
+    print("inline constexpr Pair kSineCosine[][2] = {")
+    for j in range(SINE_STEPS):
+        a = j * mpmath.pi / (2 * SINE_STEPS)
+        print(f"    {{{short_pair(mpmath.sin(a))}, {short_pair(mpmath.cos(a))}}},")
     print("};\n")
 
 
@@ -117,10 +127,6 @@ namespace kalvor::detail::settled {
 // A value as the unevaluated sum of two doubles, high the value rounded to double.
 struct Pair {
   double high, low;
-};
-
-struct SineCosine {
-  Pair sine, cosine;
 };
 
 struct LogEntry {

@@ -108,7 +108,7 @@ Generator NearOne() {
 const double kSpecial[] = {
     0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 0.1, -7.3, 0x1.fffffffffffffp-1, 0x1.0000000000001p0,  // ordinary
     1e-300, -1e-300, 0x1p-1022, 0x1p-1074, -0x1p-1074, 0x1p-960, 0x1p-500, 0x1p-30, 0x1p-27,  // small
-    0x1p19, -0x1p19, 0x1.fffffffffffffp18, 1e300, DBL_MAX, HUGE_VAL, -HUGE_VAL, NAN,  // large
+    0x1p19, -0x1p19, 0x1p16, 0x1.fffffffffffffp15, 1e300, DBL_MAX, HUGE_VAL, -HUGE_VAL, NAN,  // large
     709.78, 709.79, -745.2, -745.1, 690, 700, -650, -700,  // exp's limits and the own ones
     std::numbers::pi, -std::numbers::pi, std::numbers::pi / 2, std::numbers::pi / 4, 2 * std::numbers::pi};
 // clang-format on
@@ -223,13 +223,15 @@ Generator BelowOne() { return Between(0x1.6p-27, 0x1.76p-27); }
 std::vector<Generator> TrigRanges() {
   return {Between(-100, 100),
           Magnitudes(-40, 0),
-          Magnitudes(0, 19),
+          Magnitudes(0, 17),
           PiMultiples(0.5, -100, 100),
           PiMultiples(0.25, -400, 400),
-          PiMultiples(0.5, -300000, 300000),
+          PiMultiples(0.5, -42000, 42000),
+          PiMultiples(1.0 / 256, -100000, 100000),
+          PiMultiples(1.0 / 512, -100000, 100000),
           Integers(-100000, 100000),
           Tenths(-100000, 100000),
-          Between(0x1.fffp18, 0x1p19),
+          Between(0x1.ffp15, 0x1.01p16),
           BelowOne()};
 }
 

@@ -12,11 +12,12 @@
 // from zero here), and the reduced exp argument times log2(e) is rounded twice and the constant
 // once. fsin, fcos, f2xm1 and fyl2x are documented to be within 1 extended last place on such
 // arguments, which is at most 2^-63 relative; the final "+ 1" of exp adds half a place. Altogether
-// the relative error stays below 2^-62 (measured on an AMD Zen processor against 200-bit values:
+// the relative error stays below 2^-62 (measured on an AMD EPYC processor against 200-bit values:
 // at most 0.94 * 2^-63). kX87Error allows four times the bound.
 //
-// The computations use double operations only (no x87 instruction, no C library call) and take
-// the extended "fma" only where the compiler targets it (ProductError).
+// The computations use double operations only (no x87 instruction, no C library call), fused
+// multiply-add only where the compiler targets it (ProductError), and no branch on the random
+// signs and quadrants of the arguments.
 #ifndef KALVOR_SETTLED_MATH_HPP
 #define KALVOR_SETTLED_MATH_HPP
 
@@ -39,7 +40,8 @@ inline constexpr bool kX87Path = false;  // the C library decides there: nothing
 #endif
 
 inline constexpr double kX87Error = 0x1p-60;
-// Each function's own analysis below gives at most 2^-66.
+// Each function's own analysis below gives at most 2^-65 (measured against 200-bit values: at
+// most 2^-66.2).
 inline constexpr double kOwnError = 0x1p-64;
 inline constexpr double kUncertainty = kX87Error + kOwnError;
 
@@ -51,22 +53,37 @@ inline constexpr double kUncertainty = kX87Error + kOwnError;
 // place even below a power of two.)
 [[gnu::always_inline]] inline bool SettlesWithin(double s, double t, double relativeError) {
   const double allowance = relativeError * std::fabs(s);
-  return Settles(s, t < 0 ? t - allowance : t + allowance, kExactMargin);
+  return Settles(s, t + std::copysign(allowance, t), kExactMargin);
 }
 
-// x rounded to the nearest integer, ties to even, for |x| < 2^51: adding 1.5 * 2^52 leaves no
-// place for a fraction. Cheaper than std::nearbyint where SSE4.1 is not targeted.
-[[gnu::always_inline]] inline double NearestInteger(double x) {
-  constexpr double kShifter = 0x1.8p52;
-  return (x + kShifter) - kShifter;
-}
+// Adding it to |x| < 2^51 rounds x to the nearest integer (ties to even), held in the sum's low
+// bits; subtracting it again gives the integer as a double. Cheaper than std::nearbyint where
+// SSE4.1 is not targeted.
+inline constexpr double kShifter = 0x1.8p52;
+
+[[gnu::always_inline]] inline double NearestInteger(double x) { return (x + kShifter) - kShifter; }
 
 // 2^n for -1022 <= n <= 1023.
 [[gnu::always_inline]] inline double PowerOfTwo(int n) {
   return std::bit_cast<double>(static_cast<std::uint64_t>(n + 1023) << 52);
 }
 
-[[gnu::always_inline]] inline Pair Negated(Pair value) { return {-value.high, -value.low}; }
+// Signs are applied as factors of 1 or -1 rather than by branches: they come at random, a
+// mispredicted branch costs more than the whole computation's other instructions, and the
+// products are exact.
+[[gnu::always_inline]] inline double SignFactor(unsigned negative) { return 1.0 - 2.0 * negative; }
+
+// x rounded to its 26 leading bits (Dekker's split), whose products with other such numbers are
+// exact.
+[[gnu::always_inline]] inline double ShortPart(double x) {
+  constexpr double kSplitter = 0x1p27 + 1;
+  const double scaled = kSplitter * x;
+  return scaled - (scaled - x);
+}
+
+[[gnu::always_inline]] inline Pair Times(Pair value, double factor) {
+  return {value.high * factor, value.low * factor};
+}
 
 // head + tail, for |head| >= |tail| or head == 0, as a pair.
 [[gnu::always_inline]] inline Pair Normalised(double head, double tail) {
@@ -75,39 +92,43 @@ inline constexpr double kUncertainty = kX87Error + kOwnError;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Sine and cosine. b = k * pi/2 + r with |r| <= pi/4 (a little more where b * 2/pi rounds across
-// a half), r = a + z with a = j/128 from the table and |z| <= 1/256, and then
+// Sine and cosine. b = n * pi/256 + z with |z| <= pi/512 (a little more where b * 256/pi rounds
+// across a half); n = 128 q + j names a quarter turn q and a = j * pi/256 in it, and
 //   sin(a + z) = sin a + z cos a + sin a (cos z - 1) + cos a (sin z - z)
 //   cos(a + z) = cos a - z sin a + cos a (cos z - 1) - sin a (sin z - z),
 // both u + z v + u (cos z - 1) + v (sin z - z) for (u, v) = (sin a, cos a) or (cos a, -sin a).
+// sin(q * pi/2 + x) is sin x, cos x, -sin x, -cos x for q mod 4 = 0, 1, 2, 3.
 
-inline constexpr double kSineSteps = 128;
-inline constexpr double kTrigLimit = 0x1p19;  // as on the x87 path, and k * kHalfPi1 stays exact
-// Near a multiple of pi/2 the result (of sine, or of cosine at odd k) is as small as r, and the
-// reductions' absolute errors (2^-100 here, 2^-132 on the x87 path) weigh relative to it.
+inline constexpr unsigned kSineSteps = 128;  // steps of a quarter turn
+// n * kSineStep1 and n * kSineStep2 stay exact (|n| < 2^23) and the reduction's error small.
+inline constexpr double kTrigLimit = 0x1p16;
+// Near a multiple of pi/2 the result (of sine, or of cosine at odd q) is as small as z, and the
+// reductions' absolute errors (2^-98 here, 2^-132 on the x87 path) weigh relative to it.
 inline constexpr double kLeastReduced = 0x1p-20;
 
-struct QuarterTurns {
-  Pair r;
-  unsigned quadrant;  // k mod 4
+struct Steps {
+  Pair z;
+  unsigned n;  // modulo 2^32; the low bits give j and q
 };
 
-// False beyond the limit, for NaNs, and for a reduced argument too close to zero.
-[[gnu::always_inline]] inline bool ReduceQuarterTurns(double b, QuarterTurns* reduced) {
+// b - n * pi/256, n the nearest integer to b * 256/pi, whose low bits the sum with the shifter
+// holds. False beyond the limit, for NaNs and for a reduced argument too close to zero.
+[[gnu::always_inline]] inline bool ReduceSteps(double b, Steps* reduced) {
   if (!(std::fabs(b) < kTrigLimit)) return false;
-  const double k = NearestInteger(b * kTwoOverPi);
-  // Exact: k * kHalfPi1 is, and lies within a factor of two of b unless k is 0.
-  const double first = b - k * kHalfPi1;
-  const double second = k * kHalfPi2;  // exact
+  const double shifted = b * kSineStepsOverPi + kShifter;
+  const double n = shifted - kShifter;
+  // Exact: n * kSineStep1 is, and lies within a factor of two of b unless n is 0.
+  const double first = b - n * kSineStep1;
+  const double second = n * kSineStep2;  // exact
   const double high = first - second;
-  const double low = SumError(first, -second, high) - k * kHalfPi3;
-  reduced->r = Normalised(high, low);
-  reduced->quadrant = static_cast<unsigned>(static_cast<int>(k)) & 3;
-  return k == 0 || std::fabs(high) >= kLeastReduced;
+  const double low = SumError(first, -second, high) - n * kSineStep3;
+  reduced->z = Normalised(high, low);
+  reduced->n = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted));
+  return (reduced->n & (kSineSteps - 1)) != 0 || n == 0 || std::fabs(high) >= kLeastReduced;
 }
 
-// sin z - z and cos z - 1 for |z| <= 2^-8 by their Taylor series: the first terms left out,
-// z^9/9! and z^8/8!, are below 2^-90 and 2^-79.
+// sin z - z and cos z - 1 for |z| <= 2^-7.3 by their Taylor series: the first terms left out,
+// z^9/9! and z^8/8!, are below 2^-84 and 2^-74.
 [[gnu::always_inline]] inline double SineRest(double z, double zz) {
   return z * zz * (-0x1.5555555555555p-3 + zz * (0x1.1111111111111p-7 - zz * 0x1.a01a01a01a01ap-13));
 }
@@ -116,57 +137,47 @@ struct QuarterTurns {
   return zz * (-0.5 + zz * (0x1.5555555555555p-5 - zz * 0x1.6c16c16c16c17p-10));
 }
 
-// sin r or cos r for 0 <= r <= pi/4 + 2^-30 (r.high >= 2^-20 unless r is exact).
+// sin(a + z) or cos(a + z) for the pair z (normalised; |z.high| >= 2^-20 unless it is exact).
 //
-// Error, relative to the result R: z = r.high - a is exact, and the head u + z v is exact as a
-// pair. The tail's largest terms are u (cos z - 1), up to 2^-17 u <= 2^-16 R (u <= 2 R at j = 1,
-// z = -1/256), computed to about 4 roundings, and v (sin z - z), below 2^-25 R; the sum's
-// roundings come to another 2^-53 of 2^-16 R. The Taylor terms left out, the tables' 2^-106 and
-// r.low's terms beyond the first order (r.low z^2 v / 2) are below 2^-68 R together. All in all
-// below 2^-66 R.
-[[gnu::always_inline]] inline Pair SineOrCosineOfReduced(Pair r, bool cosine) {
-  const auto j = static_cast<int>(r.high * kSineSteps + 0.5);
-  const double z = r.high - j * (1 / kSineSteps);  // exact: r.high within a factor of two of a
-  const SineCosine& entry = kSineCosine[j];
-  const Pair u = cosine ? entry.cosine : entry.sine;
-  const Pair v = cosine ? Negated(entry.sine) : entry.cosine;
-  const double zz = z * z;
-  const double linear = v.high * z;
+// The head u + v * zShort is exact as a pair: u, v and zShort have 26 significant bits. Error,
+// relative to the result R: the tail's largest terms are u (cos z - 1), up to 2^-15.7 u <=
+// 2^-14.7 R (u <= 2 R at j = 1, z = -pi/512), computed to about 4 roundings, and v (sin z - z),
+// below 2^-23 R; the two additions after them another 2^-53 of 2^-14.7 R each. The rest of the
+// tail (below 2^-26 R), the Taylor terms left out, the table's 2^-80 and z.low's terms beyond the
+// first order (z.low v z^2/2) come to below 2^-68 R. All in all below 2^-65 R.
+[[gnu::always_inline]] inline Pair SineOrCosineOfSteps(Pair z, unsigned j, unsigned cosine) {
+  const Pair* entry = kSineCosine[j];
+  const Pair u = entry[cosine];
+  const Pair v = Times(entry[cosine ^ 1], SignFactor(cosine));
+  const double zShort = ShortPart(z.high);
+  const double zRest = z.high - zShort;  // exact
+  const double linear = v.high * zShort;  // exact
   const double head = u.high + linear;
-  // Summed from the smallest terms to the largest; r.low enters through the derivative v - u z.
-  const double tail = FastSumError(u.high, linear, head) + ProductError(v.high, z, linear) + u.low + v.low * z +
-                      r.low * (v.high - u.high * z) + v.high * SineRest(z, zz) + u.high * CosineRest(zz);
-  return Normalised(head, tail);
+  const double zz = z.high * z.high;
+  // The small terms first; z.low enters through the derivative v - u z.
+  const double small = FastSumError(u.high, linear, head) + u.low + v.low * z.high + v.high * zRest +
+                       z.low * (v.high - u.high * z.high);
+  const double large = (v.high + v.low) * SineRest(z.high, zz) + (u.high + u.low) * CosineRest(zz);
+  return Normalised(head, small + large);
 }
 
-// sin(k * pi/2 + r), which is sin r, cos r, -sin r, -cos r for k mod 4 = 0, 1, 2, 3.
-[[gnu::always_inline]] inline Pair SineOfQuarterTurns(Pair r, unsigned quadrant) {
-  const bool cosine = (quadrant & 1) != 0;
-  bool negative = (quadrant & 2) != 0;
-  if (r.high < 0) {  // sine is odd, cosine even
-    r = Negated(r);
-    negative ^= !cosine;
-  }
-  const Pair value = SineOrCosineOfReduced(r, cosine);
-  return negative ? Negated(value) : value;
+// sin(b + quarterTurns * pi/2).
+[[gnu::always_inline]] inline bool SineOfShifted(double b, unsigned quarterTurns, Pair* value) {
+  Steps reduced;
+  if (!ReduceSteps(b, &reduced)) return false;
+  const unsigned quadrant = (reduced.n / kSineSteps + quarterTurns) & 3;
+  const unsigned cosine = quadrant & 1;
+  const Pair x = SineOrCosineOfSteps(reduced.z, reduced.n & (kSineSteps - 1), cosine);
+  *value = Times(x, SignFactor(quadrant >> 1));
+  return true;
 }
 
 // The values as pairs, false where they are not covered. Zero arguments, whose results are exact,
 // are left to the callers.
-[[gnu::always_inline]] inline bool SineOf(double b, Pair* value) {
-  QuarterTurns reduced;
-  if (!ReduceQuarterTurns(b, &reduced)) return false;
-  *value = SineOfQuarterTurns(reduced.r, reduced.quadrant);
-  return true;
-}
+[[gnu::always_inline]] inline bool SineOf(double b, Pair* value) { return SineOfShifted(b, 0, value); }
 
 // cos b = sin(b + pi/2).
-[[gnu::always_inline]] inline bool CosineOf(double b, Pair* value) {
-  QuarterTurns reduced;
-  if (!ReduceQuarterTurns(b, &reduced)) return false;
-  *value = SineOfQuarterTurns(reduced.r, reduced.quadrant + 1);
-  return true;
-}
+[[gnu::always_inline]] inline bool CosineOf(double b, Pair* value) { return SineOfShifted(b, 1, value); }
 
 // ---------------------------------------------------------------------------------------------
 // Exp. b = (64 m + j) * ln2/64 + r with |r| <= ln2/128 (a little more where b * 64/ln2 rounds
