@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -77,6 +78,11 @@ Settled FusedSmallPower(int n) {
   return [n](double a, double, double* result) { return FusedPower(a, n, result); };
 }
 
+KALVOR_FMA_TARGET bool FusedRadians(double a, double, double* r) { return detail::SettledRadians<true>(a, r); }
+
+// The degree sign's computation, as the operation carries it out.
+Wide Radians(Wide degrees, Wide) { return degrees * 4 * std::atan(Wide{1}) / 180; }
+
 bool IsFused(const Operation& op) { return std::string(op.name).starts_with("fused"); }
 
 // Zeros, the edges of the double range, powers of two and their neighbours.
@@ -127,6 +133,12 @@ TEST_P(SettleTest, EdgesOfTheRangeAreLeftToTheX87UnitOrAgree) {
   }
 }
 
+// The degree sign's constant is the extended format's atan(1).
+TEST(SettleConstants, QuarterTurnIsTheExtendedArcTangentOfOne) {
+  detail::FpuGuard guard;
+  EXPECT_EQ(detail::kQuarterTurn, std::atan(Wide{1}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Operations, SettleTest,
     testing::Values(
@@ -147,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](double a, double) { return a * a * a; }, Spread(-100, 100), Spread(0, 0)},
         Operation{"fourth power", SmallPower(4), [](Wide a, Wide) { return PowerOf(a, 4); },
                   [](double a, double) { return a * a * (a * a); }, Spread(-100, 100), Spread(0, 0)},
+        Operation{"degrees", [](double a, double, double* r) { return detail::SettledRadians<false>(a, r); },
+                  Radians, [](double a, double) { return a * (std::numbers::pi / 180); }, Spread(-20, 20), Spread(0, 0)},
+        Operation{"fused degrees", FusedRadians, Radians, [](double a, double) { return a * (std::numbers::pi / 180); },
+                  Spread(-20, 20), Spread(0, 0)},
         Operation{"fused product", FusedProduct, [](Wide a, Wide b) { return detail::Multiply(a, b); },
                   [](double a, double b) { return a * b; }, Spread(-40, 40), Spread(-40, 40)},
         Operation{"fused quotient", FusedQuotient, [](Wide a, Wide b) { return detail::Divide(a, b); },

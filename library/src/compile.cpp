@@ -241,8 +241,18 @@ class RouteBuilder {
     if (!LastIsNumber()) return false;
     Step& number = route_.steps.back();
     number.kind = static_cast<Step::Kind>(step.kind + Step::kAddNumber - Step::kAdd);
+    if (number.kind == Step::kDivideNumber && IsPowerOfTwo(number.value) && IsPowerOfTwo(1 / number.value)) {
+      number = {.kind = Step::kMultiplyNumber, .value = 1 / number.value};  // the same exact quotient
+    }
     if (number.kind == Step::kMultiplyNumber && IsShort(number.value)) number.kind = Step::kMultiplyShort;
     return true;
+  }
+
+  // A normal power of two: dividing by it and multiplying by its inverse give the same exact value.
+  static bool IsPowerOfTwo(double number) {
+    const auto bits = std::bit_cast<std::uint64_t>(number);
+    const auto biased = (bits >> 52) & 0x7FF;
+    return biased != 0 && biased != 0x7FF && (bits & ((std::uint64_t{1} << 52) - 1)) == 0;
   }
 
   // A number as left operand of "+" or "*" (2*x) becomes the right one: both units add and multiply

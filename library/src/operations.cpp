@@ -134,8 +134,9 @@ int16_t OperateAs(double* a, const double* b) {
 // The compiled form's computation of a function: in doubles where that settles the stored result
 // (settle.hpp), false where the x87 unit has to compute it.
 template <bool fused>
-[[gnu::always_inline]] inline bool Settled(char op, double b, double* result) {
+[[gnu::always_inline]] inline bool Settled(char op, double a, double b, double* result) {
   switch (op) {
+    case kDegree: return SettledRadians<fused>(a, result);
     case 'q': return SettledSquareRoot<fused>(b, result);
     case kPound:
       if (std::isnan(b)) return false;
@@ -157,7 +158,7 @@ template <char Op>
 template <char Op, bool fused>
 [[gnu::always_inline]] inline int16_t OperateSettled(double* a, const double* b) {
   if (const int16_t error = DomainError(Op, *a, *b)) return error;
-  if (!Settled<fused>(Op, *b, a)) [[unlikely]] ComputeOnX87<Op>(a, b);
+  if (!Settled<fused>(Op, *a, *b, a)) [[unlikely]] ComputeOnX87<Op>(a, b);
   return kNoError;
 }
 
@@ -182,7 +183,7 @@ constexpr std::array<std::pair<char, Operation>, sizeof...(I)> OperationTable(st
 constexpr auto kOperationTable = OperationTable(std::make_index_sequence<kOperations.size()>());
 
 // The functions computed in doubles where they can be.
-constexpr std::string_view kSettledOperations = "q\xA3";
+constexpr std::string_view kSettledOperations = "\xB0q\xA3";
 
 template <std::size_t... I>
 constexpr std::array<std::pair<char, Operation>, sizeof...(I)> SettledTable(std::index_sequence<I...>) {

@@ -218,6 +218,25 @@ template <bool fused = kFusedEverywhere>
   return true;
 }
 
+// Degrees to radians as the degree sign computes them, a * 4 * atan(1) / 180 with atan(1) in
+// the extended format: two extended roundings of a * atan(1) / 45, which is carried here as a
+// pair of doubles, exact to about 2^-100.
+inline constexpr long double kQuarterTurn = 0x1.921fb54442d1846ap-1L;  // atan(1), extended
+inline constexpr double kRadiansPerDegree = static_cast<double>(kQuarterTurn / 45);
+inline constexpr double kRadiansPerDegreeRest =
+    static_cast<double>((kQuarterTurn - 45 * static_cast<long double>(kRadiansPerDegree)) / 45);
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool SettledRadians(double degrees, double* result) {
+  if (!kWideSettles) return false;
+  const double p = degrees * kRadiansPerDegree;
+  const double error = ProductError<fused>(degrees, kRadiansPerDegree, p) + degrees * kRadiansPerDegreeRest;
+  const double s = p + error;
+  if (!Settles(s, FastSumError(p, error, s), 0x1p-7)) return false;
+  *result = s;
+  return true;
+}
+
 }  // namespace kalvor::detail
 
 #endif
