@@ -498,13 +498,19 @@ bool ValueTextShortcut(double magnitude, double* number) {
   return true;
 }
 
+// Through a pointer: 32-bit x86 returns a double on the x87 unit, which a run in doubles alone
+// leaves unguarded.
+void ReadValueText(double magnitude, double* number) {
+  if (ValueTextShortcut(magnitude, number)) return;
+  X87Guard guard;  // the number is read as the text evaluator reads it
+  *number = ReadNumber(ValueText(magnitude));
+}
+
 }  // namespace
 
 double ValueTextNumber(double magnitude) {
   double number = 0.0;
-  if (ValueTextShortcut(magnitude, &number)) return number;
-  X87Guard guard;  // the number is read as the text evaluator reads it
-  number = ReadNumber(ValueText(magnitude));
+  ReadValueText(magnitude, &number);
   return number;
 }
 
@@ -518,7 +524,8 @@ bool CalcCompiled(State& state, Slot& slot, double x, double* result) {
     if (program.usesX && !std::isfinite(x)) return false;  // its value text is no number
     const Route& route = program.routes[program.usesX && x < 0 ? 1 : 0];
     if (!route.valid) return false;
-    const double number = program.usesX ? ValueTextNumber(Magnitude(x)) : 0.0;
+    double number = 0.0;
+    if (program.usesX) ReadValueText(Magnitude(x), &number);
     if (!(route.needsX87 ? RunOnX87(route, number, result) : RunRoute(route, number, result))) return false;
     state.eval.kind = route.kind;
     return true;

@@ -11,6 +11,7 @@
 #include "arithmetic.hpp"
 #include "fpu_guard.hpp"
 #include "settle.hpp"
+#include "settled_math.hpp"
 #include "state.hpp"
 #include "x87_math.hpp"
 
@@ -138,6 +139,10 @@ template <bool fused>
   switch (op) {
     case kDegree: return SettledRadians<fused>(a, result);
     case 'q': return SettledSquareRoot<fused>(b, result);
+    case 's': return SettledSine(b, result);
+    case 'c': return SettledCosine(b, result);
+    case 'e': return SettledExp(b, result);
+    case 'l': return SettledNaturalLog(b, result);
     case kPound:
       if (std::isnan(b)) return false;
       *result = Magnitude(b);
@@ -183,7 +188,7 @@ constexpr std::array<std::pair<char, Operation>, sizeof...(I)> OperationTable(st
 constexpr auto kOperationTable = OperationTable(std::make_index_sequence<kOperations.size()>());
 
 // The functions computed in doubles where they can be.
-constexpr std::string_view kSettledOperations = "\xB0q\xA3";
+constexpr std::string_view kSettledOperations = "\xB0qscel\xA3";
 
 template <std::size_t... I>
 constexpr std::array<std::pair<char, Operation>, sizeof...(I)> SettledTable(std::index_sequence<I...>) {

@@ -39,6 +39,16 @@ inline constexpr bool kWideSettles = LDBL_MANT_DIG >= 64;
 #endif
 }
 
+// The square root, without the C library's call for a negative or NaN argument (made for errno,
+// and on 32-bit x86 computed on the x87 unit).
+[[gnu::always_inline]] inline double SquareRoot(double x) {
+#ifdef __SSE2__
+  return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#else
+  return std::sqrt(x);
+#endif
+}
+
 // Margins, in units of half a double's last place. An exactly known value needs 2^-11; the other
 // margins cover the extended roundings of a chain of operations (2^-10 each) and leave room.
 inline constexpr double kExactMargin = 0x1p-9;
@@ -107,10 +117,12 @@ template <bool fused = kFusedEverywhere>
   }
 }
 
-// True when every value within margin (in half places of s) of s + t rounds to s, both once to
-// double and first to extended and then to double. The sum with t enlarged by the margin tells
-// by itself: it rounds back to s exactly when it stays within half a place, measured on the side
-// of s where it lies (below a power of two the places are finer). An infinite or NaN s or t fails.
+// True when every value within margin * |t| of s + t rounds to s, both once to double and first
+// to extended and then to double. The sum with t enlarged by the margin tells by itself: it rounds
+// back to s exactly when it stays within half a place, measured on the side of s where t lies
+// (below a power of two the places are finer). The test is meant for t close to half a place, the
+// only place where it matters: the margin then stands for that fraction of half a place on t's
+// side. An infinite or NaN s or t fails.
 [[gnu::always_inline]] inline bool ClearOfMidpoints(double s, double t, double margin) {
   return s + t * (1 + margin) == s;
 }
@@ -190,7 +202,7 @@ template <bool fused = kFusedEverywhere>
 // The square root of b >= 0: s + (b - s * s) / (2 * s), the remainder again exact.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SettledSquareRoot(double b, double* result) {
-  const double s = std::sqrt(b);
+  const double s = SquareRoot(b);
   if (!Settles(s, Remainder<fused>(b, s, s) / (2 * s), kExactMargin)) return false;
   *result = s;
   return true;

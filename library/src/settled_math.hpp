@@ -52,7 +52,7 @@ inline constexpr double kUncertainty = kX87Error + kOwnError;
 // (On the other side the values come no farther than relativeError * |s|, far below the half
 // place even below a power of two.)
 [[gnu::always_inline]] inline bool SettlesWithin(double s, double t, double relativeError) {
-  const double allowance = relativeError * std::fabs(s);
+  const double allowance = relativeError * Magnitude(s);
   return Settles(s, t + std::copysign(allowance, t), kExactMargin);
 }
 
@@ -114,7 +114,7 @@ struct Steps {
 // b - n * pi/256, n the nearest integer to b * 256/pi, whose low bits the sum with the shifter
 // holds. False beyond the limit, for NaNs and for a reduced argument too close to zero.
 [[gnu::always_inline]] inline bool ReduceSteps(double b, Steps* reduced) {
-  if (!(std::fabs(b) < kTrigLimit)) return false;
+  if (!(Magnitude(b) < kTrigLimit)) return false;
   const double shifted = b * kSineStepsOverPi + kShifter;
   const double n = shifted - kShifter;
   // Exact: n * kSineStep1 is, and lies within a factor of two of b unless n is 0.
@@ -124,7 +124,7 @@ struct Steps {
   const double low = SumError(first, -second, high) - n * kSineStep3;
   reduced->z = Normalised(high, low);
   reduced->n = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted));
-  return (reduced->n & (kSineSteps - 1)) != 0 || n == 0 || std::fabs(high) >= kLeastReduced;
+  return (reduced->n & (kSineSteps - 1)) != 0 || n == 0 || Magnitude(high) >= kLeastReduced;
 }
 
 // sin z - z and cos z - 1 for |z| <= 2^-7.3 by their Taylor series: the first terms left out,
@@ -257,7 +257,7 @@ struct LogParts {
   const auto bits = std::bit_cast<std::uint64_t>(b);
   const auto biased = static_cast<unsigned>(bits >> 52);  // with the sign bit
   if (biased - 1 >= 0x7FE) return false;
-  if (std::fabs(b - 1) < kNearOne) {
+  if (Magnitude(b - 1) < kNearOne) {
     *parts = {0, b, &kOne};
     return true;
   }
