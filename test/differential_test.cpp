@@ -355,6 +355,49 @@ TEST_P(ProductKinds, ArithmeticAndPowerSteps) {
   EXPECT_GT(twins.compiled(), twins.evaluations() * 9 / 10);
 }
 
+#if defined(__i386__) || defined(__x86_64__)
+// A run in doubles leaves the x87 unit alone and guards it only where an operation falls back to
+// it. Under a host's x87 control word of 53-bit precision (the Windows default), an unguarded
+// fallback would round once, like the doubles, instead of as the extended format does. The values
+// X = k / 1000 chosen here need the fallback: the doubles alone give another result.
+TEST(Differential, FallbacksGuardTheX87Unit) {
+  struct Case {
+    const char* code;
+    double (*doublesAlone)(double);
+    long double (*extended)(long double);
+  };
+  const Case kCases[] = {
+      {"x*x", [](double x) { return x * x; }, [](long double x) { return x * x; }},
+      {"x^2", [](double x) { return x * x; }, [](long double x) { return x * x; }},
+      {"x^3", [](double x) { return x * x * x; }, [](long double x) { return x * x * x; }},
+      {"x/1.1", [](double x) { return x / 1.1; }, [](long double x) { return x / static_cast<long double>(1.1); }},
+  };
+  Twins twins;
+  twins.SetFDim(1);
+  for (const Case& c : kCases) {
+    twins.SetCode(1, c.code);
+    int found = 0;
+    for (int k = 1; k < 2000000 && found < 3; ++k) {
+      const double x = k / 1000.0;
+      double stored;
+      {
+        detail::FpuGuard guard;
+        stored = static_cast<double>(c.extended(x));
+      }
+      if (c.doublesAlone(x) == stored) continue;
+      ++found;
+      const std::uint16_t host = 0x027F;  // every exception masked, 53-bit precision
+      std::uint16_t saved;
+      __asm__ volatile("fnstcw %0\n\tfldcw %1" : "=m"(saved) : "m"(host));
+      const ::testing::AssertionResult same = twins.CalcForm(1, x);
+      __asm__ volatile("fldcw %0" : : "m"(saved));
+      ASSERT_TRUE(same) << c.code;
+    }
+    EXPECT_EQ(found, 3) << c.code;
+  }
+}
+#endif
+
 // Formulas through SetForm, with and without an owner for the messages, on two slots.
 TEST_P(ProductKinds, GeneratedFormulas) {
   Twins twins;
