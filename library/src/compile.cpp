@@ -15,8 +15,10 @@
 #include <cmath>
 
 #include "arithmetic.hpp"
+#include "domain.hpp"
 #include "fpu_guard.hpp"
 #include "settle.hpp"
+#include "settled_math.hpp"
 #include "state.hpp"
 #include "text.hpp"
 
@@ -193,9 +195,37 @@ class RouteBuilder {
     if (step.kind >= Step::kAdd && step.kind <= Step::kDivide && (FuseNumber(step) || FuseLeftNumber(step, rightStart))) {
       return;
     }
-    if (step.kind == Step::kApply) Settle(step);
+    if (step.kind == Step::kApply && DropIgnoredOperand(step, rightStart)) step.kind = Step::kFunction;
+    if (step.kind == Step::kFunction) step.kind = RunKind(OperatorOf(step.operation));
+    if (step.kind == Step::kApply || step.kind == Step::kFunction) Settle(step);
     if (step.kind == Step::kPowerByInteger && !IsSmallPower(step.exponent)) route_.needsX87 = true;
     route_.steps.push_back(step);
+  }
+
+  // A function ignores its left operand; where that is a number alone (the place holder the
+  // function letter left), it need not be pushed at all.
+  bool DropIgnoredOperand(const Step& step, std::size_t rightStart) {
+    std::vector<Step>& steps = route_.steps;
+    if (!IsFunctionLetter(OperatorOf(step.operation)) || rightStart == 0 ||
+        steps[rightStart - 1].kind != Step::kNumber) {
+      return false;
+    }
+    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(rightStart - 1));
+    return true;
+  }
+
+  // The functions that runs compute themselves; kFunction for the others.
+  static Step::Kind RunKind(char function) {
+    if (!kWideSettles) return Step::kFunction;
+    switch (function) {
+      case 'q': return Step::kSquareRoot;
+      case kPound: return Step::kMagnitude;
+      case 's': return Step::kSine;
+      case 'c': return Step::kCosine;
+      case 'e': return Step::kExp;
+      case 'l': return Step::kNaturalLog;
+      default: return Step::kFunction;
+    }
   }
 
   // The operation's form computed in doubles where it has one; otherwise every run needs the
@@ -325,68 +355,135 @@ void Compile(Program& program, std::string_view code) {
 
 // The x87 unit's result, as the text evaluator computes it, for the rare operands whose result the
 // doubles leave open. The unit is guarded here: a run in doubles alone goes without its guard.
+// Results leave these through a pointer: 32-bit x86 returns a double on the x87 unit, after the
+// guard is gone.
 template <Wide (*Operator)(Wide, Wide)>
-[[gnu::noinline, gnu::cold]] void OnX87(double* a, double b) {
+[[gnu::noinline, gnu::cold]] void OnX87(double a, double b, double* result) {
   X87Guard guard;
-  *a = static_cast<double>(Operator(*a, b));
+  *result = static_cast<double>(Operator(a, b));
 }
 
 template <bool (*Settled)(double, double, double*), Wide (*Operator)(Wide, Wide)>
-[[gnu::always_inline]] inline void Arithmetic(double* a, double b) {
-  if (!Settled(*a, b, a)) [[unlikely]] OnX87<Operator>(a, b);
+[[gnu::always_inline]] inline double Arithmetic(double a, double b) {
+  double result;
+  if (!Settled(a, b, &result)) [[unlikely]] OnX87<Operator>(a, b, &result);
+  return result;
 }
 
-[[gnu::noinline]] bool PowerOnX87(double* a, int exponent) {
+[[gnu::noinline]] bool PowerOnX87(double base, int exponent, double* result) {
   X87Guard guard;
-  return PowerByInteger(a, exponent);
+  *result = base;
+  return PowerByInteger(result, exponent);
 }
 
 // The few small exponents that formulas mostly use are computed in doubles.
 template <bool fused>
-[[gnu::always_inline]] inline bool Power(double* a, int exponent) {
-  if (IsSmallPower(exponent) && *a != 0 && SettledSmallPower<fused>(*a, exponent, a)) [[likely]] return true;
-  return PowerOnX87(a, exponent);
+[[gnu::always_inline]] inline bool Power(double base, int exponent, double* result) {
+  if (IsSmallPower(exponent) && base != 0 && SettledSmallPower<fused>(base, exponent, result)) [[likely]] {
+    return true;
+  }
+  return PowerOnX87(base, exponent, result);
 }
 
-// False where an operation reports an error. top points at the topmost value of the stack; the
-// stack's first place stays unused, so that top never points before the array.
+// The operation of a kApply step on the two topmost values: the left one below, in memory, the
+// right one, top, in a register; the result becomes top.
+[[gnu::always_inline]] inline bool Apply(Operation operation, double*& below, double& top) {
+  const double right = top;
+  if (operation(below, &right) != kNoError) return false;
+  top = *below--;
+  return true;
+}
+
+// A function of the topmost value alone; its left operand, which it ignores, is a zero here.
+[[gnu::always_inline]] inline bool ApplyFunction(Operation function, double& top) {
+  const double argument = top;
+  double result = 0.0;
+  if (function(&result, &argument) != kNoError) return false;
+  top = result;
+  return true;
+}
+
+// The function's own operation on the x87 unit, under its guard, where the doubles leave the
+// result open; its domain was checked before.
+[[gnu::noinline, gnu::cold]] void FunctionOnX87(Operation function, double b, double* result) {
+  X87Guard guard;
+  *result = 0.0;
+  function(result, &b);
+}
+
+// A function computed in the run: false where its domain check fails.
+template <char Op, bool fused>
+[[gnu::always_inline]] inline bool RunFunction(double& top, Operation function) {
+  if (DomainError(Op, 0.0, top) != kNoError) return false;
+  double result;
+  if (!SettledOperation<fused>(Op, 0.0, top, &result)) [[unlikely]] FunctionOnX87(function, top, &result);
+  top = result;
+  return true;
+}
+
+// False where an operation reports an error. The topmost value of the stack stays in a register
+// (top), so that an operation's result goes on to the next without a store and a load; below
+// points at the value under it, and the stack's first place is never read.
 template <bool fused>
 [[gnu::always_inline]] inline bool RunSteps(const Route& route, double x, double* result) {
   double stack[kStackLimit + 1];
-  double* top = stack;
+  double* below = stack;
+  double top = 0.0;
   const Step* const end = route.steps.data() + route.steps.size();
   for (const Step* step = route.steps.data(); step != end; ++step) {
     switch (step->kind) {
-      case Step::kNumber: *++top = step->value; break;
-      case Step::kX: *++top = x; break;
-      case Step::kNegate: *top = -*top; break;
+      case Step::kNumber: *++below = top; top = step->value; break;
+      case Step::kX: *++below = top; top = x; break;
+      case Step::kNegate: top = -top; break;
       case Step::kApply:
-        --top;
-        if (step->operation(top, top + 1) != kNoError) return false;
+        if (!Apply(step->operation, below, top)) return false;
         break;
-      case Step::kPowerByInteger:
-        if (!Power<fused>(top, step->exponent)) return false;
+      case Step::kFunction:
+        if (!ApplyFunction(step->operation, top)) return false;
         break;
-      case Step::kAdd: --top; Arithmetic<SettledSum, Add>(top, top[1]); break;
-      case Step::kSubtract: --top; Arithmetic<SettledDifference, Subtract>(top, top[1]); break;
-      case Step::kMultiply: --top; Arithmetic<SettledProduct<fused>, Multiply>(top, top[1]); break;
+      case Step::kSquareRoot:
+        if (!RunFunction<'q', fused>(top, step->operation)) return false;
+        break;
+      case Step::kMagnitude:
+        if (!RunFunction<kPound, fused>(top, step->operation)) return false;
+        break;
+      case Step::kSine:
+        if (!RunFunction<'s', fused>(top, step->operation)) return false;
+        break;
+      case Step::kCosine:
+        if (!RunFunction<'c', fused>(top, step->operation)) return false;
+        break;
+      case Step::kExp:
+        if (!RunFunction<'e', fused>(top, step->operation)) return false;
+        break;
+      case Step::kNaturalLog:
+        if (!RunFunction<'l', fused>(top, step->operation)) return false;
+        break;
+      case Step::kPowerByInteger: {
+        double power;
+        if (!Power<fused>(top, step->exponent, &power)) return false;
+        top = power;
+        break;
+      }
+      case Step::kAdd: top = Arithmetic<SettledSum, Add>(*below--, top); break;
+      case Step::kSubtract: top = Arithmetic<SettledDifference, Subtract>(*below--, top); break;
+      case Step::kMultiply: top = Arithmetic<SettledProduct<fused>, Multiply>(*below--, top); break;
       case Step::kDivide:
-        --top;
-        if (top[1] == 0) return false;
-        Arithmetic<SettledQuotient<fused>, Divide>(top, top[1]);
+        if (top == 0) return false;
+        top = Arithmetic<SettledQuotient<fused>, Divide>(*below--, top);
         break;
-      case Step::kAddNumber: Arithmetic<SettledSum, Add>(top, step->value); break;
-      case Step::kSubtractNumber: Arithmetic<SettledDifference, Subtract>(top, step->value); break;
-      case Step::kMultiplyNumber: Arithmetic<SettledProduct<fused>, Multiply>(top, step->value); break;
-      case Step::kMultiplyShort: *top *= step->value; break;
+      case Step::kAddNumber: top = Arithmetic<SettledSum, Add>(top, step->value); break;
+      case Step::kSubtractNumber: top = Arithmetic<SettledDifference, Subtract>(top, step->value); break;
+      case Step::kMultiplyNumber: top = Arithmetic<SettledProduct<fused>, Multiply>(top, step->value); break;
+      case Step::kMultiplyShort: top *= step->value; break;
       case Step::kDivideNumber:
         if (step->value == 0) return false;
-        Arithmetic<SettledQuotient<fused>, Divide>(top, step->value);
+        top = Arithmetic<SettledQuotient<fused>, Divide>(top, step->value);
         break;
       default: __builtin_unreachable();
     }
   }
-  *result = stack[1];
+  *result = top;
   return true;
 }
 

@@ -26,11 +26,14 @@ struct Step {
     kNumber, kX, kNegate, kApply, kPowerByInteger,
     kAdd, kSubtract, kMultiply, kDivide,
     kAddNumber, kSubtractNumber, kMultiplyNumber, kDivideNumber,
-    kMultiplyShort  // by a number of few significant bits, whose products need no test
+    kMultiplyShort,  // by a number of few significant bits, whose products need no test
+    kFunction,       // a function on the topmost value, its ignored left operand left out
+    // Functions computed in the run itself, the x87 unit only where the doubles leave it open
+    kSquareRoot, kMagnitude, kSine, kCosine, kExp, kNaturalLog
   };
   Kind kind = kNumber;
   std::int32_t exponent = 0;      // kPowerByInteger
-  Operation operation = nullptr;  // kApply
+  Operation operation = nullptr;  // kApply, kFunction; the function's own for the others
   double value = 0.0;             // kNumber
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "arithmetic.hpp"
+#include "domain.hpp"
 #include "fpu_guard.hpp"
 #include "settle.hpp"
 #include "settled_math.hpp"
@@ -18,7 +19,6 @@
 namespace kalvor::detail {
 namespace {
 
-constexpr double kFactorialLimit = 150;
 constexpr int kSquaringLimit = 65536;
 constexpr Wide kEdgeGuard = 1e-15L;  // keeps arcsine and arccosine finite at |b| = 1
 
@@ -66,28 +66,6 @@ Wide ArcSine(Wide b) {
   return x87::ArcTangent(b / std::sqrt(1 - b * b + guard));
 }
 
-// The check that guards an operation; 0 when it may be computed. Inlined, like Compute, so that an
-// operation instantiated for one operator keeps only its own case.
-[[gnu::always_inline]] inline int16_t DomainError(char op, double a, double b) {
-  switch (op) {
-    case '/': return b == 0 ? kDivisionByZero : kNoError;
-    case '^': return a == 0 && b <= 0 ? kZeroPower : kNoError;
-    case '!':
-      if (a > kFactorialLimit) return kFactorialTooLarge;
-      return a < 0 || a - std::trunc(a) != 0 ? kFactorialDomain : kNoError;
-    case 'q': return b < 0 ? kNegativeRoot : kNoError;
-    case 'b': return std::fabs(b) > 1 ? kArcSineDomain : kNoError;
-    case 'd': return std::fabs(b) > 1 ? kArcCosineDomain : kNoError;
-    case 'l':
-    case 'm':
-    case 'n': return b <= 0 ? kLogarithmDomain : kNoError;
-    case 'i': return b < 1 ? kAreaCosineDomain : kNoError;
-    case 'j': return std::fabs(b) >= 1 ? kAreaTangentDomain : kNoError;
-    case 'k': return std::fabs(b) <= 1 ? kAreaCotangentDomain : kNoError;
-    default: return kNoError;
-  }
-}
-
 // Operators use a and b; "!" and "°" only a; the functions only b.
 [[gnu::always_inline]] inline Wide Compute(char op, Wide a, Wide b) {
   switch (op) {
@@ -132,25 +110,6 @@ int16_t OperateAs(double* a, const double* b) {
   return kNoError;
 }
 
-// The compiled form's computation of a function: in doubles where that settles the stored result
-// (settle.hpp), false where the x87 unit has to compute it.
-template <bool fused>
-[[gnu::always_inline]] inline bool Settled(char op, double a, double b, double* result) {
-  switch (op) {
-    case kDegree: return SettledRadians<fused>(a, result);
-    case 'q': return SettledSquareRoot<fused>(b, result);
-    case 's': return SettledSine(b, result);
-    case 'c': return SettledCosine(b, result);
-    case 'e': return SettledExp(b, result);
-    case 'l': return SettledNaturalLog(b, result);
-    case kPound:
-      if (std::isnan(b)) return false;
-      *result = Magnitude(b);
-      return true;
-    default: return false;
-  }
-}
-
 // The compiled form's instance: the same check, the same result, often without the x87 unit.
 // The x87 unit's result where the doubles leave it open; the unit is guarded here, since an
 // evaluation in doubles alone runs without its guard.
@@ -163,7 +122,7 @@ template <char Op>
 template <char Op, bool fused>
 [[gnu::always_inline]] inline int16_t OperateSettled(double* a, const double* b) {
   if (const int16_t error = DomainError(Op, *a, *b)) return error;
-  if (!Settled<fused>(Op, *a, *b, a)) [[unlikely]] ComputeOnX87<Op>(a, b);
+  if (!SettledOperation<fused>(Op, *a, *b, a)) [[unlikely]] ComputeOnX87<Op>(a, b);
   return kNoError;
 }
 
@@ -188,6 +147,7 @@ constexpr std::array<std::pair<char, Operation>, sizeof...(I)> OperationTable(st
 constexpr auto kOperationTable = OperationTable(std::make_index_sequence<kOperations.size()>());
 
 // The functions computed in doubles where they can be.
+// The operations SettledOperation computes in doubles where it can.
 constexpr std::string_view kSettledOperations = "\xB0qscel\xA3";
 
 template <std::size_t... I>

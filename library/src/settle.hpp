@@ -208,6 +208,13 @@ template <bool fused = kFusedEverywhere>
   return true;
 }
 
+// |b|; a NaN is left to the x87 unit, which passes it on in its own way.
+[[gnu::always_inline]] inline bool SettledMagnitude(double b, double* result) {
+  if (b != b) return false;
+  *result = Magnitude(b);
+  return true;
+}
+
 // base^n for n = 2, 3 or 4 as squaring and multiplying in the extended format give it: a value of
 // the exact power that is off by up to n - 1 extended roundings (each below 2^-10 half places).
 // The power is carried as a pair of doubles, exact to about 2^-100.

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "settle.hpp"
+#include "state.hpp"
 #include "settled_math_tables.hpp"
 #include "x87_math.hpp"
 
@@ -364,6 +365,25 @@ struct LogParts {
   }
   settled::Pair value{};
   return settled::Accept(settled::NaturalLogOf(b, &value), value, result);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The operations of the formula language that have a form in doubles: the result of op on a and
+// b where the doubles settle it, false where the x87 unit has to compute it. The domain check
+// comes first, as always (domain.hpp).
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool SettledOperation(char op, double a, double b, double* result) {
+  switch (op) {
+    case kDegree: return SettledRadians<fused>(a, result);
+    case 'q': return SettledSquareRoot<fused>(b, result);
+    case kPound: return SettledMagnitude(b, result);
+    case 's': return SettledSine(b, result);
+    case 'c': return SettledCosine(b, result);
+    case 'e': return SettledExp(b, result);
+    case 'l': return SettledNaturalLog(b, result);
+    default: return false;
+  }
 }
 
 }  // namespace kalvor::detail
