@@ -263,6 +263,20 @@ TEST(Differential, ValueTextNumberReadsLikeTheText) {
   }
 }
 
+// Doubles a few places away from short decimals, whose texts lie a few places away from them:
+// the read back is worked out there without a division.
+TEST(Differential, ValueTextNumberNearShortDecimals) {
+  detail::FpuGuard guard;
+  Rng rng(4);
+  for (int i = 0; i < 200000 / kScale; ++i) {
+    const double decimal = static_cast<double>(rng() % 100000000) / std::pow(10.0, static_cast<double>(rng() % 16));
+    double magnitude = decimal;
+    for (int step = static_cast<int>(rng() % 4); step > 0; --step) magnitude = std::nextafter(magnitude, rng() % 2 ? 0.0 : 1e300);
+    const double text = detail::ReadNumber(detail::ValueText(magnitude));
+    ASSERT_TRUE(SameBits(detail::ValueTextNumber(magnitude), text)) << Bits(magnitude);
+  }
+}
+
 struct SequenceCase {
   const char* name;
   std::vector<const char*> codes;  // raw working codes, evaluated in turn

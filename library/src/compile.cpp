@@ -561,19 +561,41 @@ std::uint64_t ShiftRoundingUp(Wide128 value, int shift) {
   return quotient + roundUp;
 }
 
-// magnitude * 10^decimals rounded halves up, on the exact binary value as the value text rounds.
-std::uint64_t RoundedDigits(double magnitude, int decimals) {
+// magnitude = mantissa * 2^exponent, mantissa below 2^53.
+struct Binary {
+  std::uint64_t mantissa;
+  int exponent;
+};
+
+Binary Decompose(double magnitude) {
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  int exponent = -1074;
-  if (biased != 0) {
-    mantissa |= std::uint64_t{1} << 52;
-    exponent = biased - 1075;
-  }
-  if (exponent >= 0) return mantissa << exponent;  // an integer of 16 digits: no decimals
-  const std::uint64_t scale = kIntegerPowersOfTen[decimals];
-  return ShiftRoundingUp(FullProduct(mantissa, scale), -exponent);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074};
+  return {fraction | (std::uint64_t{1} << 52), biased - 1075};
+}
+
+// The double that the value text reads back as, found in integers where the text lies within a
+// few places of magnitude (2^-shift each, shift < 64). product is magnitude * 10^decimals in
+// units of 2^-shift, the text's digits that rounded halves up; the text lies offset / scale places
+// from magnitude, where offset is what the rounding added in those units. Reading takes the
+// nearest double: magnitude moved by the nearest whole number of places, as long as it stays among
+// the doubles of magnitude's binade. No text lies halfway: product is a multiple of 2^decimals,
+// and so is offset (shift exceeds decimals), while half of scale is not.
+bool ReadBackNearby(double magnitude, Binary binary, std::uint64_t productLow, int shift, std::uint64_t scale,
+                    double* number) {
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  if (half > 4 * scale) return false;  // more than four places away: left to the division
+  const std::uint64_t rest = productLow & ((half << 1) - 1);
+  const bool up = rest >= half;
+  const std::uint64_t twiceOffset = (up ? (half << 1) - rest : rest) << 1;
+  std::uint64_t places = 0;
+  while (twiceOffset > (2 * places + 1) * scale) ++places;
+  const std::uint64_t mantissa = up ? binary.mantissa + places : binary.mantissa - places;
+  if (mantissa < (std::uint64_t{1} << 52) || mantissa >= (std::uint64_t{1} << 53)) return false;
+  *number = std::bit_cast<double>((std::bit_cast<std::uint64_t>(magnitude) & ~((std::uint64_t{1} << 52) - 1)) |
+                                  (mantissa & ((std::uint64_t{1} << 52) - 1)));
+  return true;
 }
 
 // The shortcut covers every value below 10^16 on hardware that rounds double divisions once.
@@ -582,13 +604,23 @@ bool ValueTextShortcut(double magnitude, double* number) {
   int integerDigits = 1;
   while (integerDigits < 16 && magnitude >= kPowersOfTen[integerDigits]) ++integerDigits;
   const int decimals = 16 - integerDigits;
-  const std::uint64_t digits = RoundedDigits(magnitude, decimals);
+  const Binary binary = Decompose(magnitude);
+  if (binary.exponent >= 0) {  // an integer of at most 16 digits: its text is exact
+    *number = magnitude;
+    return true;
+  }
+  // The digits of the text: magnitude * 10^decimals rounded halves up, on the exact binary value.
+  const std::uint64_t scale = kIntegerPowersOfTen[decimals];
+  const Wide128 product = FullProduct(binary.mantissa, scale);
+  const int shift = -binary.exponent;
+  const std::uint64_t digits = ShiftRoundingUp(product, shift);
   if (digits > kExactInteger) {
     // Then magnitude * 10^decimals > 2^53: neighbouring doubles lie further apart than
     // 10^-decimals, so the text is nearer to magnitude than half their distance and reads back as it.
     *number = magnitude;
     return true;
   }
+  if (shift < 64 && ReadBackNearby(magnitude, binary, product.low, shift, scale, number)) return true;
   if (FLT_EVAL_METHOD != 0) return false;  // a division in wider registers would round twice
   // Both exact doubles: one division, rounded once, as reading the text rounds.
   *number = ExactDouble(digits) / kPowersOfTen[decimals];
