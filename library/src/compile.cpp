@@ -278,12 +278,19 @@ class RouteBuilder {
     return true;
   }
 
-  // A normal power of two: dividing by it and multiplying by its inverse give the same exact value.
-  static bool IsPowerOfTwo(double number) {
+  // A normal number of at most that many significant bits.
+  static bool HasFewBits(double number, int significantBits) {
     const auto bits = std::bit_cast<std::uint64_t>(number);
     const auto biased = (bits >> 52) & 0x7FF;
-    return biased != 0 && biased != 0x7FF && (bits & ((std::uint64_t{1} << 52) - 1)) == 0;
+    return biased != 0 && biased != 0x7FF && (bits & ((std::uint64_t{1} << (53 - significantBits)) - 1)) == 0;
   }
+
+  // A normal power of two: dividing by it and multiplying by its inverse give the same exact value.
+  static bool IsPowerOfTwo(double number) { return HasFewBits(number, 1); }
+
+  // A normal number of at most 11 significant bits: its product with any double fits the extended
+  // format exactly, so the product is rounded once, as in doubles.
+  static bool IsShort(double number) { return HasFewBits(number, 11); }
 
   // A number as left operand of "+" or "*" (2*x) becomes the right one: both units add and multiply
   // alike in either order, NaNs and the signs of zeros included. The left operand is that number
@@ -298,14 +305,6 @@ class RouteBuilder {
     steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(rightStart - 1));
     steps.push_back({.kind = Step::kNumber, .value = number});
     return FuseNumber(step);
-  }
-
-  // A finite number of at most 11 significant bits, not 0: its product with any double fits the
-  // extended format exactly, so the product is rounded once, as in doubles.
-  static bool IsShort(double number) {
-    const auto bits = std::bit_cast<std::uint64_t>(number);
-    const auto biased = (bits >> 52) & 0x7FF;
-    return biased != 0 && biased != 0x7FF && (bits & ((std::uint64_t{1} << 42) - 1)) == 0;
   }
 
   // The arithmetic operators have steps of their own; every other operation stays kApply.

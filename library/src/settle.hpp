@@ -228,9 +228,11 @@ template <bool fused = kFusedEverywhere>
     *result = high;
     return true;
   }
-  const double factor = n == 3 ? base : high, factorLow = n == 3 ? 0 : low;
+  // (high + low) * base, or (high + low)^2 without the negligible low^2.
+  const double factor = n == 3 ? base : high;
   const double p = high * factor;
-  const double error = ProductError<fused>(high, factor, p) + (low * factor + high * factorLow);
+  const double lowTerms = n == 3 ? low * base : 2 * high * low;
+  const double error = ProductError<fused>(high, factor, p) + lowTerms;
   const double s = p + error;
   if (!Settles(s, FastSumError(p, error, s), 0x1p-7)) return false;
   *result = s;
