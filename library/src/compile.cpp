@@ -13,6 +13,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "arithmetic.hpp"
 #include "domain.hpp"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr std::size_t kStackLimit = 128;  // deeper programs are left to the text evaluator
 
-// The exponents of "^" that runs compute in doubles (SettledSmallPower).
-bool IsSmallPower(int exponent) { return kWideSettles && exponent >= 2 && exponent <= 4; }
 
 // ---------------------------------------------------------------------------------------------
 // Tokens of the code, as the evaluator's reader would see them with X written in.
@@ -198,7 +197,6 @@ class RouteBuilder {
     if (step.kind == Step::kApply && DropIgnoredOperand(step, rightStart)) step.kind = Step::kFunction;
     if (step.kind == Step::kFunction) step.kind = RunKind(OperatorOf(step.operation));
     if (step.kind == Step::kApply || step.kind == Step::kFunction) Settle(step);
-    if (step.kind == Step::kPowerByInteger && !IsSmallPower(step.exponent)) route_.needsX87 = true;
     route_.steps.push_back(step);
   }
 
@@ -212,6 +210,18 @@ class RouteBuilder {
     }
     steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(rightStart - 1));
     return true;
+  }
+
+  // The exponents that runs compute in doubles (SettledSmallPower); kPowerByInteger, computed on
+  // the x87 unit under its own guard, for the others.
+  static Step::Kind PowerKind(int exponent) {
+    if (!kWideSettles) return Step::kPowerByInteger;
+    switch (exponent) {
+      case 2: return Step::kSquare;
+      case 3: return Step::kCube;
+      case 4: return Step::kFourthPower;
+      default: return Step::kPowerByInteger;
+    }
   }
 
   // The functions that runs compute themselves; kFunction for the others.
@@ -263,7 +273,7 @@ class RouteBuilder {
     static const Operation power = OperationFor('^');
     if (step.operation != power || !LastIsNumber() || !IsPowerByInteger(route_.steps.back().value)) return false;
     const auto exponent = static_cast<std::int32_t>(route_.steps.back().value);
-    route_.steps.back() = {.kind = Step::kPowerByInteger, .exponent = exponent};
+    route_.steps.back() = {.kind = PowerKind(exponent), .exponent = exponent};
     return true;
   }
 
@@ -375,13 +385,13 @@ template <bool (*Settled)(double, double, double*), Wide (*Operator)(Wide, Wide)
   return PowerByInteger(result, exponent);
 }
 
-// The few small exponents that formulas mostly use are computed in doubles.
-template <bool fused>
-[[gnu::always_inline]] inline bool Power(double base, int exponent, double* result) {
-  if (IsSmallPower(exponent) && base != 0 && SettledSmallPower<fused>(base, exponent, result)) [[likely]] {
-    return true;
-  }
-  return PowerOnX87(base, exponent, result);
+// The few small exponents that formulas mostly use are computed in doubles (a zero base too
+// falls back: its power is +0 whatever the sign).
+template <bool fused, int exponent>
+[[gnu::always_inline]] inline double SmallPower(double base) {
+  double result;
+  if (!SettledSmallPower<fused>(base, exponent, &result)) [[unlikely]] PowerOnX87(base, exponent, &result);
+  return result;
 }
 
 // The operation of a kApply step on the two topmost values: the left one below, in memory, the
@@ -460,10 +470,13 @@ template <bool fused>
         break;
       case Step::kPowerByInteger: {
         double power;
-        if (!Power<fused>(top, step->exponent, &power)) return false;
+        if (!PowerOnX87(top, step->exponent, &power)) return false;
         top = power;
         break;
       }
+      case Step::kSquare: top = SmallPower<fused, 2>(top); break;
+      case Step::kCube: top = SmallPower<fused, 3>(top); break;
+      case Step::kFourthPower: top = SmallPower<fused, 4>(top); break;
       case Step::kAdd: top = Arithmetic<SettledSum, Add>(*below--, top); break;
       case Step::kSubtract: top = Arithmetic<SettledDifference, Subtract>(*below--, top); break;
       case Step::kMultiply: top = Arithmetic<SettledProduct<fused>, Multiply>(*below--, top); break;
@@ -627,39 +640,53 @@ bool ValueTextShortcut(double magnitude, double* number) {
 }
 
 // Through a pointer: 32-bit x86 returns a double on the x87 unit, which a run in doubles alone
-// leaves unguarded.
-void ReadValueText(double magnitude, double* number) {
-  if (ValueTextShortcut(magnitude, number)) return;
-  X87Guard guard;  // the number is read as the text evaluator reads it
-  *number = ReadNumber(ValueText(magnitude));
+// leaves unguarded. False when memory runs out for the text.
+bool ReadValueText(double magnitude, double* number) {
+  if (ValueTextShortcut(magnitude, number)) return true;
+  try {
+    X87Guard guard;  // the number is read as the text evaluator reads it
+    *number = ReadNumber(ValueText(magnitude));
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace
 
 double ValueTextNumber(double magnitude) {
   double number = 0.0;
-  ReadValueText(magnitude, &number);
+  if (!ReadValueText(magnitude, &number)) throw std::bad_alloc();
   return number;
 }
 
-bool CalcCompiled(State& state, Slot& slot, double x, double* result) {
+namespace {
+
+// Operations on numbers alone are carried out now, as the evaluator would. False when memory runs
+// out: the text evaluator decides then.
+[[gnu::noinline]] bool CompileGuarded(Program& program, std::string_view code) {
   try {
-    Program& program = slot.program;
-    if (!program.compiled) {
-      X87Guard guard;  // operations on numbers alone are carried out now, as the evaluator would
-      Compile(program, slot.code);
-    }
-    if (program.usesX && !std::isfinite(x)) return false;  // its value text is no number
-    const Route& route = program.routes[program.usesX && x < 0 ? 1 : 0];
-    if (!route.valid) return false;
-    double number = 0.0;
-    if (program.usesX) ReadValueText(Magnitude(x), &number);
-    if (!(route.needsX87 ? RunOnX87(route, number, result) : RunRoute(route, number, result))) return false;
-    state.eval.kind = route.kind;
+    X87Guard guard;
+    Compile(program, code);
     return true;
-  } catch (...) {  // out of memory while compiling: the text evaluator decides
+  } catch (...) {
     return false;
   }
+}
+
+}  // namespace
+
+bool CalcCompiled(State& state, Slot& slot, double x, double* result) {
+  Program& program = slot.program;
+  if (!program.compiled && !CompileGuarded(program, slot.code)) return false;
+  if (program.usesX && !std::isfinite(x)) return false;  // its value text is no number
+  const Route& route = program.routes[program.usesX && x < 0 ? 1 : 0];
+  if (!route.valid) return false;
+  double number = 0.0;
+  if (program.usesX && !ReadValueText(Magnitude(x), &number)) return false;
+  if (!(route.needsX87 ? RunOnX87(route, number, result) : RunRoute(route, number, result))) return false;
+  state.eval.kind = route.kind;
+  return true;
 }
 
 }  // namespace kalvor::detail

@@ -18,14 +18,15 @@ using Operation = std::int16_t (*)(double* a, const double* b);
 
 // One step of a program. The steps work on a stack of doubles, in the order in which the evaluator
 // completes the same work: a number read, the value of X read, a sign applied, an operation.
-// A power with a constant integer exponent (kPowerByInteger) is one step on its base. The
-// arithmetic operators are steps of their own, computed in place; with a number as right operand
-// (kAddNumber ... kDivideNumber) the step carries it, in the same order as kAdd ... kDivide.
+// A power with a constant integer exponent (kPowerByInteger, kSquare ...) is one step on its
+// base. The arithmetic operators are steps of their own, computed in place; with a number as right
+// operand (kAddNumber ... kDivideNumber) the step carries it, in the same order as kAdd ... kDivide.
 struct Step {
   enum Kind : std::uint8_t {
     kNumber, kX, kNegate, kApply, kPowerByInteger,
     kAdd, kSubtract, kMultiply, kDivide,
     kAddNumber, kSubtractNumber, kMultiplyNumber, kDivideNumber,
+    kSquare, kCube, kFourthPower,  // the powers by constant exponents that runs compute in doubles
     kMultiplyShort,  // by a number of few significant bits, whose products need no test
     kFunction,       // a function on the topmost value, its ignored left operand left out
     // Functions computed in the run itself, the x87 unit only where the doubles leave it open
@@ -53,6 +54,7 @@ struct Program {
 };
 
 // The number that X's value text, without its sign, reads back as (magnitude = |X|, finite).
+// Throws std::bad_alloc where memory for the text runs out.
 double ValueTextNumber(double magnitude);
 
 }  // namespace kalvor::detail

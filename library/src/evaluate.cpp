@@ -170,24 +170,34 @@ double CalcText(State& state) {
   return result;
 }
 
+namespace {
+
+// X written into the slot's code and the text read; the value through a pointer, since 32-bit x86
+// returns a double on the x87 unit, after its guard is gone.
+[[gnu::noinline]] void CalcTextForm(State& state, Slot& slot, double given, double* result) {
+  X87Guard guard;
+  try {
+    state.eval.text = InsValue(slot.code, 'x', given);
+    *result = CalcText(state);
+  } catch (...) {  // only memory exhaustion can get here
+    Raise(state, kUndefinedFailure);
+  }
+}
+
+}  // namespace
+
 void CalcForm(State& state, int16_t index, double* x) {
   const double given = x ? *x : 0.0;
   double result = 0.0;
   if (!state.ValidIndex(index)) {
     Raise(state, kBadIndex);
   } else {
-    SseGuard sseGuard;
+    SseGuard guard;
     if (!state.textPathOnly && CalcCompiled(state, state.SlotAt(index), given, &result)) {
       if (x) *x = result;
       return;
     }
-    X87Guard x87Guard;
-    try {
-      state.eval.text = InsValue(state.SlotAt(index).code, 'x', given);
-      result = CalcText(state);
-    } catch (...) {  // only memory exhaustion can get here
-      Raise(state, kUndefinedFailure);
-    }
+    CalcTextForm(state, state.SlotAt(index), given, &result);
   }
   if (x) *x = state.eval.text.empty() ? 0.0 : result;
 }
