@@ -539,7 +539,6 @@ double ExactDouble(std::uint64_t integer) {
   return static_cast<double>(integer);
 #endif
 }
-constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 53;  // every integer up to here is a double
 
 struct Wide128 {
   std::uint64_t high, low;
@@ -625,17 +624,12 @@ bool ValueTextShortcut(double magnitude, double* number) {
   const std::uint64_t scale = kIntegerPowersOfTen[decimals];
   const Wide128 product = FullProduct(binary.mantissa, scale);
   const int shift = -binary.exponent;
-  const std::uint64_t digits = ShiftRoundingUp(product, shift);
-  if (digits > kExactInteger) {
-    // Then magnitude * 10^decimals > 2^53: neighbouring doubles lie further apart than
-    // 10^-decimals, so the text is nearer to magnitude than half their distance and reads back as it.
-    *number = magnitude;
-    return true;
-  }
   if (shift < 64 && ReadBackNearby(magnitude, binary, product.low, shift, scale, number)) return true;
   if (FLT_EVAL_METHOD != 0) return false;  // a division in wider registers would round twice
-  // Both exact doubles: one division, rounded once, as reading the text rounds.
-  *number = ExactDouble(digits) / kPowersOfTen[decimals];
+  // Both exact doubles: one division, rounded once, as reading the text rounds. The digits stay
+  // below 2^53 here: more would need 10^decimals above 2^shift, where the text lies within half
+  // a place and ReadBackNearby has taken it.
+  *number = ExactDouble(ShiftRoundingUp(product, shift)) / kPowersOfTen[decimals];
   return true;
 }
 
