@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "settle.hpp"
 #include "state.hpp"
 
 namespace {
@@ -58,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (values.size() < 3) values = {3.15, 16, 180, -2.5, 0.1, -1e-16, 1e16};
   const std::string formula(reinterpret_cast<const char*>(data), textSize);
 
+  // Both kinds of exact products where the processor has fused multiply-add: an odd input takes
+  // Dekker's.
+  useFusedMultiplyAdd = DetectFusedMultiplyAdd() && size % 2 == 0;
   Twin fast(false), text(true);
   for (bool raw : {false, true}) {
     if (raw) {

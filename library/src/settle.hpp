@@ -143,7 +143,7 @@ template <bool fused = kFusedEverywhere>
 
 // The test for t known exactly.
 [[gnu::always_inline]] inline bool SettlesExactly(double s, double t) {
-  return ClearOfMidpoints(s, t, kExactMargin) | OnMidpoint(s, t);
+  return ClearOfMidpoints(s, t, kExactMargin) || OnMidpoint(s, t);
 }
 
 // ---------------------------------------------------------------------------------------------
