@@ -343,8 +343,15 @@ void ClickListEntry(HWND list, int index) {
   const LPARAM point = MAKELPARAM(10, (index - top) * height + height / 2);
   PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
   PostMessageA(list, WM_LBUTTONUP, 0, point);
-  // Clicks sent later overtake posted ones: wait until the list has taken this one.
-  if (!WaitFor([&] { return SendMessageA(list, LB_GETCURSEL, 0, 0) == index; })) {
+  // Clicks sent later overtake posted ones: wait until the list has taken this one, button-up
+  // and its notification to the dialog included. The selection changes on button-down already;
+  // a marker posted behind the button-up shows when that has been handled.
+  static LPARAM marker = 0x4B000000;
+  PostMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index), ++marker);
+  if (!WaitFor([&] {
+        return SendMessageA(list, LB_GETCURSEL, 0, 0) == index &&
+               SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0) == marker;
+      })) {
     Fail("list entry " + std::to_string(index + 1) + " could not be selected");
   }
 }
