@@ -360,7 +360,9 @@ void Compile(Program& program, std::string_view code) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Running a route.
+// Running a route. A run computes in doubles wherever that gives the very double the text
+// evaluator stores (settle.hpp, settled_math.hpp) and hands the rest to the x87 unit; a route with
+// an operation that has no such form runs under the x87 guard as a whole.
 
 // The x87 unit's result, as the text evaluator computes it, for the rare operands whose result the
 // doubles leave open. The unit is guarded here: a run in doubles alone goes without its guard.
