@@ -110,7 +110,6 @@ int16_t OperateAs(double* a, const double* b) {
   return kNoError;
 }
 
-// The compiled form's instance: the same check, the same result, often without the x87 unit.
 // The x87 unit's result where the doubles leave it open; the unit is guarded here, since an
 // evaluation in doubles alone runs without its guard.
 template <char Op>
@@ -119,6 +118,7 @@ template <char Op>
   *a = static_cast<double>(Compute(Op, *a, *b));
 }
 
+// The compiled form's instances: the same check, the same result, often without the x87 unit.
 template <char Op, bool fused>
 [[gnu::always_inline]] inline int16_t OperateSettled(double* a, const double* b) {
   if (const int16_t error = DomainError(Op, *a, *b)) return error;
@@ -139,29 +139,23 @@ KALVOR_FMA_TARGET int16_t FusedOperateAs(double* a, const double* b) {
 // Every operator character and function letter with its own instance of the operation.
 constexpr std::string_view kOperations = "+-*/^!\xB0qsctabdomnlfgeuvwhijk\xA3r";
 
-template <std::size_t... I>
-constexpr std::array<std::pair<char, Operation>, sizeof...(I)> OperationTable(std::index_sequence<I...>) {
-  return {{{kOperations[I], &OperateAs<kOperations[I]>}...}};
-}
-
-constexpr auto kOperationTable = OperationTable(std::make_index_sequence<kOperations.size()>());
-
-// The functions computed in doubles where they can be.
 // The operations SettledOperation computes in doubles where it can.
 constexpr std::string_view kSettledOperations = "\xB0qscel\xA3";
 
-template <std::size_t... I>
-constexpr std::array<std::pair<char, Operation>, sizeof...(I)> SettledTable(std::index_sequence<I...>) {
-  return {{{kSettledOperations[I], &SettledOperateAs<kSettledOperations[I]>}...}};
+// Each character of ops with the instance that instance<op>() picks for it.
+template <const std::string_view& ops, typename Pick, std::size_t... I>
+constexpr std::array<std::pair<char, Operation>, sizeof...(I)> Table(Pick instance, std::index_sequence<I...>) {
+  return {{{ops[I], instance.template operator()<ops[I]>()}...}};
 }
 
-template <std::size_t... I>
-constexpr std::array<std::pair<char, Operation>, sizeof...(I)> FusedTable(std::index_sequence<I...>) {
-  return {{{kSettledOperations[I], &FusedOperateAs<kSettledOperations[I]>}...}};
+template <const std::string_view& ops, typename Pick>
+constexpr auto TableOf(Pick instance) {
+  return Table<ops>(instance, std::make_index_sequence<ops.size()>());
 }
 
-constexpr auto kSettledTable = SettledTable(std::make_index_sequence<kSettledOperations.size()>());
-constexpr auto kFusedTable = FusedTable(std::make_index_sequence<kSettledOperations.size()>());
+constexpr auto kOperationTable = TableOf<kOperations>([]<char Op>() { return &OperateAs<Op>; });
+constexpr auto kSettledTable = TableOf<kSettledOperations>([]<char Op>() { return &SettledOperateAs<Op>; });
+constexpr auto kFusedTable = TableOf<kSettledOperations>([]<char Op>() { return &FusedOperateAs<Op>; });
 
 template <std::size_t N>
 Operation Find(const std::array<std::pair<char, Operation>, N>& table, char op) {
