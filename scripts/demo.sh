@@ -16,6 +16,11 @@ cmake --build "$build" -j "$(nproc)" --target kalvor KalvorDemo kalvor_help
 
 . scripts/display.sh
 bin=$(cd "$build/bin" && pwd)
+if ! kalvor_wine_runs; then
+  kalvor_no_wine_message
+  echo "demo: built in $bin; run KalvorDemo.exe there on Windows or on a machine where Wine starts" >&2
+  exit 1
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
   kalvor_wine_prefix

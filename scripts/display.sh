@@ -7,6 +7,17 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}
 export WINEPREFIX=${KALVOR_WINEPREFIX:-${TMPDIR:-/tmp}/kalvor-wineprefix}
 export WINEARCH=win32
 
+# kalvor_wine_runs: whether Wine starts here. Its 32-bit loader needs a kernel that executes 32-bit
+# x86 programs, and some virtual machines' kernels do not.
+kalvor_wine_runs() {
+  wine --version >/dev/null 2>&1
+}
+
+kalvor_no_wine_message() {
+  echo "Wine does not start on this machine: its kernel does not execute 32-bit x86 programs" \
+    "(wine --version: $(wine --version 2>&1 | tail -n 1))" >&2
+}
+
 # kalvor_wine_prefix: creates the prefix once; concurrent callers wait for the first.
 kalvor_wine_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"

@@ -22,15 +22,20 @@ cmake --build build/asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
 step "win32: Kalvor.DLL and KalvorDemo.exe under Wine"
+cmake --preset win32 -DKALVOR_WERROR=ON >/dev/null
+cmake --build build/win32 -j "$jobs"
 # A Wine prefix of this checkout's own, so that stopping its wineserver touches no other run.
 export KALVOR_WINEPREFIX=${KALVOR_WINEPREFIX:-$root/build/wineprefix}
 . scripts/display.sh
-kalvor_start_xvfb
-trap 'wineserver -k >/dev/null 2>&1 || true; kalvor_stop_xvfb' EXIT
-kalvor_wine_prefix
-cmake --preset win32 -DKALVOR_WERROR=ON >/dev/null
-cmake --build build/win32 -j "$jobs"
-ctest --preset win32
+if kalvor_wine_runs; then
+  kalvor_start_xvfb
+  trap 'wineserver -k >/dev/null 2>&1 || true; kalvor_stop_xvfb' EXIT
+  kalvor_wine_prefix
+  ctest --preset win32
+else
+  kalvor_no_wine_message
+  echo "win32: built, but its tests NOT RUN here" >&2
+fi
 
 if [ -x scripts/fuzz.sh ]; then
   step "fuzzing, bounded"
