@@ -13,6 +13,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "arithmetic.hpp"
@@ -88,6 +89,7 @@ class RouteBuilder {
     route_.steps.clear();
     Check();
     Sum();
+    route_.steps.push_back({Step::kEnd});
     route_.valid = !failed_ && FitsStack();
     const Token::Kind last = Current().kind;
     route_.kind = last == Token::kNumber || last == Token::kX ? kNumberToken : kOperatorToken;
@@ -432,94 +434,126 @@ template <char Op, bool fused>
   return true;
 }
 
-// False where an operation reports an error. The topmost value of the stack stays in a register
-// (top), so that an operation's result goes on to the next without a store and a load; below
-// points at the value under it, and the stack's first place is never read.
+// The steps one after the other. Each handler jumps straight to the next step's handler (threaded
+// code, through GCC's computed goto): one indirect jump per handler, which processors predict far
+// better than the one shared jump of a switch. False where an operation reports an error.
+//
+// The topmost value of the stack stays in a register (top), so that an operation's result goes on
+// to the next without a store and a load; below points at the value under it, and the stack's
+// first place is never read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // computed goto
 template <bool fused>
-[[gnu::always_inline]] inline bool RunSteps(const Route& route, double x, double* result) {
+[[gnu::noinline]] bool RunSteps(const Step* step, double x, double* result) {
+  static const void* const kHandlers[] = {
+      &&number, &&variable, &&negate, &&apply, &&powerByInteger,
+      &&add, &&subtract, &&multiply, &&divide,
+      &&addNumber, &&subtractNumber, &&multiplyNumber, &&divideNumber,
+      &&square, &&cube, &&fourthPower, &&multiplyShort, &&function,
+      &&squareRoot, &&magnitude, &&sine, &&cosine, &&exp, &&naturalLog, &&end};
+  static_assert(std::size(kHandlers) == Step::kEnd + 1, "one handler per kind of step, in order");
+#define KALVOR_NEXT_STEP goto* kHandlers[(++step)->kind]
   double stack[kStackLimit + 1];
   double* below = stack;
   double top = 0.0;
-  const Step* const end = route.steps.data() + route.steps.size();
-  for (const Step* step = route.steps.data(); step != end; ++step) {
-    switch (step->kind) {
-      case Step::kNumber: *++below = top; top = step->value; break;
-      case Step::kX: *++below = top; top = x; break;
-      case Step::kNegate: top = -top; break;
-      case Step::kApply:
-        if (!Apply(step->operation, below, top)) return false;
-        break;
-      case Step::kFunction:
-        if (!ApplyFunction(step->operation, top)) return false;
-        break;
-      case Step::kSquareRoot:
-        if (!RunFunction<'q', fused>(top, step->operation)) return false;
-        break;
-      case Step::kMagnitude:
-        if (!RunFunction<kPound, fused>(top, step->operation)) return false;
-        break;
-      case Step::kSine:
-        if (!RunFunction<'s', fused>(top, step->operation)) return false;
-        break;
-      case Step::kCosine:
-        if (!RunFunction<'c', fused>(top, step->operation)) return false;
-        break;
-      case Step::kExp:
-        if (!RunFunction<'e', fused>(top, step->operation)) return false;
-        break;
-      case Step::kNaturalLog:
-        if (!RunFunction<'l', fused>(top, step->operation)) return false;
-        break;
-      case Step::kPowerByInteger: {
-        double power;
-        if (!PowerOnX87(top, step->exponent, &power)) return false;
-        top = power;
-        break;
-      }
-      case Step::kSquare: top = SmallPower<fused, 2>(top); break;
-      case Step::kCube: top = SmallPower<fused, 3>(top); break;
-      case Step::kFourthPower: top = SmallPower<fused, 4>(top); break;
-      case Step::kAdd: top = Arithmetic<SettledSum, Add>(*below--, top); break;
-      case Step::kSubtract: top = Arithmetic<SettledDifference, Subtract>(*below--, top); break;
-      case Step::kMultiply: top = Arithmetic<SettledProduct<fused>, Multiply>(*below--, top); break;
-      case Step::kDivide:
-        if (top == 0) return false;
-        top = Arithmetic<SettledQuotient<fused>, Divide>(*below--, top);
-        break;
-      case Step::kAddNumber: top = Arithmetic<SettledSum, Add>(top, step->value); break;
-      case Step::kSubtractNumber: top = Arithmetic<SettledDifference, Subtract>(top, step->value); break;
-      case Step::kMultiplyNumber: top = Arithmetic<SettledProduct<fused>, Multiply>(top, step->value); break;
-      case Step::kMultiplyShort: top *= step->value; break;
-      case Step::kDivideNumber:
-        if (step->value == 0) return false;
-        top = Arithmetic<SettledQuotient<fused>, Divide>(top, step->value);
-        break;
-      default: __builtin_unreachable();
-    }
-  }
+  goto* kHandlers[step->kind];
+
+number:
+  *++below = top;
+  top = step->value;
+  KALVOR_NEXT_STEP;
+variable:
+  *++below = top;
+  top = x;
+  KALVOR_NEXT_STEP;
+negate:
+  top = -top;
+  KALVOR_NEXT_STEP;
+apply:
+  if (!Apply(step->operation, below, top)) return false;
+  KALVOR_NEXT_STEP;
+function:
+  if (!ApplyFunction(step->operation, top)) return false;
+  KALVOR_NEXT_STEP;
+squareRoot:
+  if (!RunFunction<'q', fused>(top, step->operation)) return false;
+  KALVOR_NEXT_STEP;
+magnitude:
+  if (!RunFunction<kPound, fused>(top, step->operation)) return false;
+  KALVOR_NEXT_STEP;
+sine:
+  if (!RunFunction<'s', fused>(top, step->operation)) return false;
+  KALVOR_NEXT_STEP;
+cosine:
+  if (!RunFunction<'c', fused>(top, step->operation)) return false;
+  KALVOR_NEXT_STEP;
+exp:
+  if (!RunFunction<'e', fused>(top, step->operation)) return false;
+  KALVOR_NEXT_STEP;
+naturalLog:
+  if (!RunFunction<'l', fused>(top, step->operation)) return false;
+  KALVOR_NEXT_STEP;
+powerByInteger: {
+  double power;
+  if (!PowerOnX87(top, step->exponent, &power)) return false;
+  top = power;
+  KALVOR_NEXT_STEP;
+}
+square:
+  top = SmallPower<fused, 2>(top);
+  KALVOR_NEXT_STEP;
+cube:
+  top = SmallPower<fused, 3>(top);
+  KALVOR_NEXT_STEP;
+fourthPower:
+  top = SmallPower<fused, 4>(top);
+  KALVOR_NEXT_STEP;
+add:
+  top = Arithmetic<SettledSum, Add>(*below--, top);
+  KALVOR_NEXT_STEP;
+subtract:
+  top = Arithmetic<SettledDifference, Subtract>(*below--, top);
+  KALVOR_NEXT_STEP;
+multiply:
+  top = Arithmetic<SettledProduct<fused>, Multiply>(*below--, top);
+  KALVOR_NEXT_STEP;
+divide:
+  if (top == 0) return false;
+  top = Arithmetic<SettledQuotient<fused>, Divide>(*below--, top);
+  KALVOR_NEXT_STEP;
+addNumber:
+  top = Arithmetic<SettledSum, Add>(top, step->value);
+  KALVOR_NEXT_STEP;
+subtractNumber:
+  top = Arithmetic<SettledDifference, Subtract>(top, step->value);
+  KALVOR_NEXT_STEP;
+multiplyNumber:
+  top = Arithmetic<SettledProduct<fused>, Multiply>(top, step->value);
+  KALVOR_NEXT_STEP;
+multiplyShort:
+  top *= step->value;
+  KALVOR_NEXT_STEP;
+divideNumber:
+  if (step->value == 0) return false;
+  top = Arithmetic<SettledQuotient<fused>, Divide>(top, step->value);
+  KALVOR_NEXT_STEP;
+end:
   *result = top;
   return true;
+#undef KALVOR_NEXT_STEP
 }
+#pragma GCC diagnostic pop
 
-bool Run(const Route& route, double x, double* result) { return RunSteps<kFusedEverywhere>(route, x, result); }
-
+// The two instantiations: the fused one compiled for processors with fused multiply-add (GCC takes
+// the target in force where a template is instantiated; a function that holds the addresses of
+// its labels cannot be inlined into one declared for that target).
+template bool RunSteps<kFusedEverywhere>(const Step* step, double x, double* result);
 #ifdef KALVOR_FMA_DISPATCH
-KALVOR_FMA_TARGET bool RunFused(const Route& route, double x, double* result) {
-  return RunSteps<true>(route, x, result);
-}
+#pragma GCC push_options
+#pragma GCC target("fma")
+template bool RunSteps<true>(const Step* step, double x, double* result);
+#pragma GCC pop_options
 #endif
-
-bool RunRoute(const Route& route, double x, double* result) {
-#ifdef KALVOR_FMA_DISPATCH
-  if (useFusedMultiplyAdd) return RunFused(route, x, result);
-#endif
-  return Run(route, x, result);
-}
-
-bool RunOnX87(const Route& route, double x, double* result) {
-  X87Guard guard;
-  return RunRoute(route, x, result);
-}
 
 // ---------------------------------------------------------------------------------------------
 // X's value text, read back without writing it: its 16 significant digits as an integer, rounded
@@ -612,7 +646,7 @@ bool ReadBackNearby(double magnitude, Binary binary, std::uint64_t productLow, i
 }
 
 // The shortcut covers every value below 10^16 on hardware that rounds double divisions once.
-bool ValueTextShortcut(double magnitude, double* number) {
+[[gnu::always_inline]] inline bool ValueTextShortcut(double magnitude, double* number) {
   if (!(magnitude < 1e16)) return false;
   int integerDigits = 1;
   while (integerDigits < 16 && magnitude >= kPowersOfTen[integerDigits]) ++integerDigits;
@@ -635,17 +669,21 @@ bool ValueTextShortcut(double magnitude, double* number) {
   return true;
 }
 
-// Through a pointer: 32-bit x86 returns a double on the x87 unit, which a run in doubles alone
-// leaves unguarded. False when memory runs out for the text.
-bool ReadValueText(double magnitude, double* number) {
-  if (ValueTextShortcut(magnitude, number)) return true;
+// The value text written and read, as the text evaluator reads it. False when memory runs out.
+[[gnu::noinline, gnu::cold]] bool ReadWrittenValueText(double magnitude, double* number) {
   try {
-    X87Guard guard;  // the number is read as the text evaluator reads it
+    X87Guard guard;
     *number = ReadNumber(ValueText(magnitude));
     return true;
   } catch (...) {
     return false;
   }
+}
+
+// Through a pointer: 32-bit x86 returns a double on the x87 unit, which a run in doubles alone
+// leaves unguarded. False when memory runs out for the text.
+[[gnu::always_inline]] inline bool ReadValueText(double magnitude, double* number) {
+  return ValueTextShortcut(magnitude, number) || ReadWrittenValueText(magnitude, number);
 }
 
 }  // namespace
@@ -659,10 +697,11 @@ double ValueTextNumber(double magnitude) {
 namespace {
 
 // Operations on numbers alone are carried out now, as the evaluator would. False when memory runs
-// out: the text evaluator decides then.
+// out: the text evaluator decides then. Folding computes, so it runs under our own control words
+// on both units, as any evaluation does.
 [[gnu::noinline]] bool CompileGuarded(Program& program, std::string_view code) {
   try {
-    X87Guard guard;
+    FpuGuard guard;
     Compile(program, code);
     return true;
   } catch (...) {
@@ -670,18 +709,57 @@ namespace {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// An evaluation, from X to the result, in one function per kind of product: the value text and
+// the run inlined into it, so that the way from the export to the steps stays short.
+
+// A route with an operation that has no form in doubles runs under the x87 guard as a whole.
+[[gnu::noinline]] bool RunOnX87(const Route& route, double x, double* result) {
+  X87Guard guard;
+  return RunSteps<kFusedEverywhere>(route.steps.data(), x, result);
+}
+
+// The token kind the evaluator is left with, or 0 where the text evaluator has to do the work.
+template <bool fused>
+[[gnu::always_inline]] inline std::int16_t Evaluate(const Program& program, double x, double* result) {
+  SseGuard guard;
+  const Route* route = &program.routes[0];
+  double number = 0.0;
+  if (program.usesX) {
+    if (!std::isfinite(x)) return 0;  // its value text is no number
+    route = &program.routes[x < 0 ? 1 : 0];
+    if (!route->valid || !ReadValueText(Magnitude(x), &number)) return 0;
+  } else if (!route->valid) {
+    return 0;
+  }
+  const bool done = route->needsX87 ? RunOnX87(*route, number, result) : RunSteps<fused>(route->steps.data(), number, result);
+  return done ? route->kind : 0;
+}
+
+[[gnu::noinline]] std::int16_t EvaluateUnfused(const Program& program, double x, double* result) {
+  return Evaluate<kFusedEverywhere>(program, x, result);
+}
+
+#ifdef KALVOR_FMA_DISPATCH
+[[gnu::noinline]] KALVOR_FMA_TARGET std::int16_t EvaluateFused(const Program& program, double x, double* result) {
+  return Evaluate<true>(program, x, result);
+}
+#endif
+
 }  // namespace
 
-bool CalcCompiled(State& state, Slot& slot, double x, double* result) {
+bool CalcCompiled(State& state, std::int16_t index, double* x) {
+  if (x == nullptr || state.textPathOnly || !state.ValidIndex(index)) return false;
+  Slot& slot = state.SlotAt(index);
   Program& program = slot.program;
-  if (!program.compiled && !CompileGuarded(program, slot.code)) return false;
-  if (program.usesX && !std::isfinite(x)) return false;  // its value text is no number
-  const Route& route = program.routes[program.usesX && x < 0 ? 1 : 0];
-  if (!route.valid) return false;
-  double number = 0.0;
-  if (program.usesX && !ReadValueText(Magnitude(x), &number)) return false;
-  if (!(route.needsX87 ? RunOnX87(route, number, result) : RunRoute(route, number, result))) return false;
-  state.eval.kind = route.kind;
+  if (!program.compiled && !CompileGuarded(program, slot.code)) [[unlikely]] return false;
+#ifdef KALVOR_FMA_DISPATCH
+  const std::int16_t kind = useFusedMultiplyAdd ? EvaluateFused(program, *x, x) : EvaluateUnfused(program, *x, x);
+#else
+  const std::int16_t kind = EvaluateUnfused(program, *x, x);
+#endif
+  if (kind == 0) return false;
+  state.eval.kind = kind;
   return true;
 }
 

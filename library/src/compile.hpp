@@ -30,7 +30,8 @@ struct Step {
     kMultiplyShort,  // by a number of few significant bits, whose products need no test
     kFunction,       // a function on the topmost value, its ignored left operand left out
     // Functions computed in the run itself, the x87 unit only where the doubles leave it open
-    kSquareRoot, kMagnitude, kSine, kCosine, kExp, kNaturalLog
+    kSquareRoot, kMagnitude, kSine, kCosine, kExp, kNaturalLog,
+    kEnd  // the last step of every route: the topmost value is the result
   };
   Kind kind = kNumber;
   std::int32_t exponent = 0;      // kPowerByInteger

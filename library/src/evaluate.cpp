@@ -184,22 +184,24 @@ namespace {
   }
 }
 
-}  // namespace
-
-void CalcForm(State& state, int16_t index, double* x) {
+// The reference way: X written into the code and the text read.
+[[gnu::noinline]] void CalcFormAsText(State& state, int16_t index, double* x) {
   const double given = x ? *x : 0.0;
   double result = 0.0;
   if (!state.ValidIndex(index)) {
     Raise(state, kBadIndex);
   } else {
     SseGuard guard;
-    if (!state.textPathOnly && CalcCompiled(state, state.SlotAt(index), given, &result)) {
-      if (x) *x = result;
-      return;
-    }
     CalcTextForm(state, state.SlotAt(index), given, &result);
   }
   if (x) *x = state.eval.text.empty() ? 0.0 : result;
+}
+
+}  // namespace
+
+// The compiled form where it covers the evaluation, the text otherwise.
+void CalcForm(State& state, int16_t index, double* x) {
+  if (!CalcCompiled(state, index, x)) CalcFormAsText(state, index, x);
 }
 
 }  // namespace kalvor::detail

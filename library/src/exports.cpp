@@ -5,10 +5,10 @@
 
 namespace {
 
-kalvor::Engine& ProcessEngine() {
-  static kalvor::Engine engine;
-  return engine;
-}
+// Made when the library is loaded, so that no call pays for a check whether it exists yet.
+kalvor::Engine processEngine;
+
+kalvor::Engine& ProcessEngine() { return processEngine; }
 
 // Only the low 16 bits of a slot index, count or length count.
 int16_t Low16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }

@@ -130,10 +130,10 @@ double ReadNumber(std::string_view token);
 // stack; a 1 MB thread stack holds this many levels with room to spare.
 inline constexpr int kMaxDepth = 1000;
 
-// compile.cpp: evaluates a slot through its compiled form (compiling it first if need be). False,
-// with nothing changed, where the text evaluator has to do the work: an error, or a path the
-// compiled form does not cover.
-bool CalcCompiled(State& state, Slot& slot, double x, double* result);
+// compile.cpp: evaluates a slot through its compiled form (compiling it first if need be), as
+// CalcForm does. False, with nothing changed, where the text evaluator has to do the work: an
+// error, a path the compiled form does not cover, a bad index or no X (x null).
+bool CalcCompiled(State& state, int16_t index, double* x);
 
 // operations.cpp: ApplyOp raises the error of a failed check; Operate only returns it (0 when
 // the operation was carried out), for the compiled form.
