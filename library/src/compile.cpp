@@ -634,9 +634,15 @@ bool ReadBackNearby(double magnitude, Binary binary, std::uint64_t productLow, i
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   if (half > 4 * scale) return false;  // more than four places away: left to the division
   const std::uint64_t rest = productLow & ((half << 1) - 1);
+  const std::uint64_t twiceOffset = std::min(rest, (half << 1) - rest) << 1;
+  // Within half a place the text reads back as magnitude itself. Taken as a branch, so that the
+  // evaluation goes on with magnitude at once, while the test is still on its way.
+  if (twiceOffset <= scale) [[likely]] {
+    *number = magnitude;
+    return true;
+  }
   const bool up = rest >= half;
-  const std::uint64_t twiceOffset = (up ? (half << 1) - rest : rest) << 1;
-  std::uint64_t places = 0;
+  std::uint64_t places = 1;
   while (twiceOffset > (2 * places + 1) * scale) ++places;
   const std::uint64_t mantissa = up ? binary.mantissa + places : binary.mantissa - places;
   if (mantissa < (std::uint64_t{1} << 52) || mantissa >= (std::uint64_t{1} << 53)) return false;
