@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-i686
+  g++-multilib qemu-user-static
   wine wine32 xvfb xdotool x11-utils imagemagick
   halibut
   libxml2-utils

@@ -35,6 +35,15 @@ if kalvor_wine_runs; then
 else
   kalvor_no_wine_message
   echo "win32: built, but its tests NOT RUN here" >&2
+
+  step "linux32: the 32-bit x86 code paths instead, under qemu's user-mode emulation"
+  cmake --preset linux32 -DKALVOR_WERROR=ON >/dev/null
+  cmake --build build/linux32 -j "$jobs"
+  # qemu computes the x87 unit's sine and cosine instructions in doubles, a few places short of
+  # the real unit, so the tests that hold the doubles' own sine and cosine (and formulas with
+  # them) against that unit are left out here; they run natively and under Wine.
+  ctest --preset linux32 -j "$jobs" \
+    -E 'SettledMathTest\..*/(sine|cosine)|Differential\.MutatedCodes|Differential/ProductKinds\.GeneratedFormulas'
 fi
 
 if [ -x scripts/fuzz.sh ]; then
