@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kalvor.h"
+#include "kalvor.hpp"
 
 namespace {
 
@@ -106,6 +107,35 @@ void EvalNative(benchmark::State& state, const Formula& f) {
   }
 }
 
+// A whole table of X per iteration: Kalvor's C++ interface against muparser's bulk mode, where
+// every variable is an array of the table's length. The table reports the time per X. Debian's
+// muparser runs its bulk mode on OpenMP threads; CPU time counts all of them, and the table also
+// sets Kalvor's batch against muparser's Eval one X at a time, which is the faster of the two.
+void BatchKalvor(benchmark::State& state, const Formula& f) {
+  kalvor::Engine engine;
+  double y = kY, z = kZ;
+  engine.SetForm(1, f.kalvor);
+  engine.InsYZ(1, &y, &z);
+  if (engine.GetErrNr() != 0) return state.SkipWithError("formula refused");
+  for (auto _ : state) {
+    kalvor::Results results = engine.CalcForm(1, XValues());
+    benchmark::DoNotOptimize(results.values.data());
+  }
+}
+
+void BatchMuParser(benchmark::State& state, const Formula& f) {
+  std::vector<double> xs = XValues(), ys(xs.size(), kY), zs(xs.size(), kZ), results(xs.size());
+  mu::Parser parser;
+  parser.DefineVar("x", xs.data());
+  parser.DefineVar("y", ys.data());
+  parser.DefineVar("z", zs.data());
+  parser.SetExpr(f.muparser);
+  for (auto _ : state) {
+    parser.Eval(results.data(), static_cast<int>(results.size()));
+    benchmark::DoNotOptimize(results.data());
+  }
+}
+
 void SetFormKalvor(benchmark::State& state, const Formula& f) {
   klv_SetFDim(1);
   const std::string text = f.kalvor;
@@ -186,6 +216,10 @@ class TableReporter : public benchmark::ConsoleReporter {
     std::printf("\n| Formula | Kalvor ns | muparser ns | C++ ns | Kalvor/muparser | Kalvor/C++ |\n");
     std::printf("|---|---:|---:|---:|---:|---:|\n");
     for (const Formula& f : kFormulas) Row(f.name, "eval/", "kalvor", "muparser", "native");
+    std::printf("\n| Formula | Kalvor batch ns per X | muparser bulk ns per X | muparser Eval ns |"
+                " Kalvor batch/muparser Eval |\n");
+    std::printf("|---|---:|---:|---:|---:|\n");
+    for (const Formula& f : kFormulas) BatchRow(f.name);
     std::printf("\n| Formula | klv_SetForm ns | SetForm+InsYZ+CalcForm ns | muparser SetExpr+Eval ns |"
                 " SetForm/muparser | klv_InsYZ ns |\n");
     std::printf("|---|---:|---:|---:|---:|---:|\n");
@@ -206,6 +240,13 @@ class TableReporter : public benchmark::ConsoleReporter {
                 ka / nc);
   }
 
+  void BatchRow(const std::string& formula) const {
+    const double count = static_cast<double>(XValues().size());
+    const double k = Get("batch/" + formula + "/kalvor") / count, bulk = Get("batch/" + formula + "/muparser") / count,
+                 eval = Get("eval/" + formula + "/muparser");
+    std::printf("| %s | %.1f | %.1f | %.1f | %.2f |\n", formula.c_str(), k, bulk, eval, k / eval);
+  }
+
   void SetFormRow(const std::string& formula) const {
     const double set = Get("setform/" + formula + "/kalvor"),
                  first = Get("setform/" + formula + "/kalvor_first_calc"),
@@ -223,6 +264,11 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("eval/" + name + "/kalvor").c_str(), EvalKalvor, f);
     benchmark::RegisterBenchmark(("eval/" + name + "/muparser").c_str(), EvalMuParser, f);
     benchmark::RegisterBenchmark(("eval/" + name + "/native").c_str(), EvalNative, f);
+  }
+  for (const Formula& f : kFormulas) {
+    const std::string name = f.name;
+    benchmark::RegisterBenchmark(("batch/" + name + "/kalvor").c_str(), BatchKalvor, f);
+    benchmark::RegisterBenchmark(("batch/" + name + "/muparser").c_str(), BatchMuParser, f);
   }
   for (const Formula& f : kFormulas) {
     const std::string name = f.name;

@@ -725,10 +725,16 @@ namespace {
   return RunSteps<kFusedEverywhere>(route.steps.data(), x, result);
 }
 
+// How far a run over many values went, and the token kind of the last value it evaluated.
+struct CompiledRun {
+  std::size_t done = 0;
+  std::int16_t kind = 0;
+};
+
 // The token kind the evaluator is left with, or 0 where the text evaluator has to do the work.
+// Under the caller's SSE guard.
 template <bool fused>
-[[gnu::always_inline]] inline std::int16_t Evaluate(const Program& program, double x, double* result) {
-  SseGuard guard;
+[[gnu::always_inline]] inline std::int16_t EvaluateGuarded(const Program& program, double x, double* result) {
   const Route* route = &program.routes[0];
   double number = 0.0;
   if (program.usesX) {
@@ -742,31 +748,82 @@ template <bool fused>
   return done ? route->kind : 0;
 }
 
+template <bool fused>
+[[gnu::always_inline]] inline std::int16_t Evaluate(const Program& program, double x, double* result) {
+  SseGuard guard;
+  return EvaluateGuarded<fused>(program, x, result);
+}
+
+// The values in order, under one guard, up to the first that the text evaluator has to take.
+// Returns how many were done and the token kind of the last of them.
+template <bool fused>
+[[gnu::always_inline]] inline CompiledRun EvaluateMany(const Program& program, const double* xs, std::size_t count,
+                                                      double* results) {
+  SseGuard guard;
+  CompiledRun run;
+  for (; run.done < count; ++run.done) {
+    const std::int16_t kind = EvaluateGuarded<fused>(program, xs[run.done], &results[run.done]);
+    if (kind == 0) break;
+    run.kind = kind;
+  }
+  return run;
+}
+
 [[gnu::noinline]] std::int16_t EvaluateUnfused(const Program& program, double x, double* result) {
   return Evaluate<kFusedEverywhere>(program, x, result);
+}
+
+[[gnu::noinline]] CompiledRun EvaluateManyUnfused(const Program& program, const double* xs, std::size_t count,
+                                                 double* results) {
+  return EvaluateMany<kFusedEverywhere>(program, xs, count, results);
 }
 
 #ifdef KALVOR_FMA_DISPATCH
 [[gnu::noinline]] KALVOR_FMA_TARGET std::int16_t EvaluateFused(const Program& program, double x, double* result) {
   return Evaluate<true>(program, x, result);
 }
+
+[[gnu::noinline]] KALVOR_FMA_TARGET CompiledRun EvaluateManyFused(const Program& program, const double* xs,
+                                                                 std::size_t count, double* results) {
+  return EvaluateMany<true>(program, xs, count, results);
+}
 #endif
+
+// The slot's program, compiled if need be; null where the text evaluator has to do the work.
+Program* CompiledProgram(State& state, std::int16_t index) {
+  if (state.textPathOnly || !state.ValidIndex(index)) return nullptr;
+  Slot& slot = state.SlotAt(index);
+  if (!slot.program.compiled && !CompileGuarded(slot.program, slot.code)) [[unlikely]] return nullptr;
+  return &slot.program;
+}
 
 }  // namespace
 
 bool CalcCompiled(State& state, std::int16_t index, double* x) {
-  if (x == nullptr || state.textPathOnly || !state.ValidIndex(index)) return false;
-  Slot& slot = state.SlotAt(index);
-  Program& program = slot.program;
-  if (!program.compiled && !CompileGuarded(program, slot.code)) [[unlikely]] return false;
+  if (x == nullptr) return false;
+  const Program* program = CompiledProgram(state, index);
+  if (program == nullptr) return false;
 #ifdef KALVOR_FMA_DISPATCH
-  const std::int16_t kind = useFusedMultiplyAdd ? EvaluateFused(program, *x, x) : EvaluateUnfused(program, *x, x);
+  const std::int16_t kind = useFusedMultiplyAdd ? EvaluateFused(*program, *x, x) : EvaluateUnfused(*program, *x, x);
 #else
-  const std::int16_t kind = EvaluateUnfused(program, *x, x);
+  const std::int16_t kind = EvaluateUnfused(*program, *x, x);
 #endif
   if (kind == 0) return false;
   state.eval.kind = kind;
   return true;
+}
+
+std::size_t CalcCompiledMany(State& state, std::int16_t index, const double* xs, std::size_t count, double* results) {
+  const Program* program = CompiledProgram(state, index);
+  if (program == nullptr || count == 0) return 0;
+#ifdef KALVOR_FMA_DISPATCH
+  const CompiledRun run = useFusedMultiplyAdd ? EvaluateManyFused(*program, xs, count, results)
+                                              : EvaluateManyUnfused(*program, xs, count, results);
+#else
+  const CompiledRun run = EvaluateManyUnfused(*program, xs, count, results);
+#endif
+  if (run.done > 0) state.eval.kind = run.kind;
+  return run.done;
 }
 
 }  // namespace kalvor::detail

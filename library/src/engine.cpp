@@ -50,13 +50,24 @@ double Engine::CalcForm(int16_t index, double x) noexcept {
   return x;
 }
 
+// As CalcForm and GetErrNr for each value in turn. The compiled form takes every stretch of values
+// it covers at once, under one guard; a value it leaves to the text evaluator goes alone. Values
+// of a stretch raise no error, so each reads 0 but the first, which reads what was latched before.
 Results Engine::CalcForm(int16_t index, std::span<const double> xs) {
   Results results;
-  results.values.reserve(xs.size());
-  results.errors.reserve(xs.size());
-  for (const double x : xs) {
-    results.values.push_back(CalcForm(index, x));
-    results.errors.push_back(GetErrNr());
+  results.values.resize(xs.size());
+  results.errors.resize(xs.size());
+  std::size_t i = 0;
+  while (i < xs.size()) {
+    const std::size_t done = detail::CalcCompiledMany(*state_, index, &xs[i], xs.size() - i, &results.values[i]);
+    if (done > 0) {
+      results.errors[i] = GetErrNr();
+      i += done;
+    } else {
+      results.values[i] = CalcForm(index, xs[i]);
+      results.errors[i] = GetErrNr();
+      ++i;
+    }
   }
   return results;
 }

@@ -135,6 +135,11 @@ inline constexpr int kMaxDepth = 1000;
 // error, a path the compiled form does not cover, a bad index or no X (x null).
 bool CalcCompiled(State& state, int16_t index, double* x);
 
+// compile.cpp: as CalcCompiled for xs[0], xs[1], ... into results, under one guard, up to the
+// first value the text evaluator has to take; returns how many were done (each as CalcForm would
+// have done it, with no error to report).
+std::size_t CalcCompiledMany(State& state, int16_t index, const double* xs, std::size_t count, double* results);
+
 // operations.cpp: ApplyOp raises the error of a failed check; Operate only returns it (0 when
 // the operation was carried out), for the compiled form.
 void ApplyOp(State& state, char op, double* a, const double* b);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,19 @@ TEST(ArrayCalcForm, EqualsCalcFormAndGetErrNrPerValue) {
     Prepare(single, c);
     const std::vector<double> xs = XsAround(c.x, 9);
     EXPECT_TRUE(Same(batch.CalcForm(1, xs), OneByOne(single, 1, xs))) << c.text;
+  }
+}
+
+// Values the compiled form leaves to the text evaluator (errors, X that is no number, X whose text
+// merges with its neighbours) in the middle of a batch, between stretches it takes itself.
+TEST(ArrayCalcForm, FallbacksInsideOneBatch) {
+  const std::vector<double> xs{2.0, 0.0, -3.0, 0.5, std::numeric_limits<double>::quiet_NaN(), 7.25,
+                               std::numeric_limits<double>::infinity(), 1e20, -0.0, 1e-300, 5.0, 0.0};
+  for (const char* formula : {"1/x", "sqrt(x)+1", "ln(x)*2", "x^2-x", "(x)!", "2x", "x^-1+x"}) {
+    Engine batch, single;
+    batch.SetForm(1, formula);
+    single.SetForm(1, formula);
+    EXPECT_TRUE(Same(batch.CalcForm(1, xs), OneByOne(single, 1, xs))) << formula;
   }
 }
 
