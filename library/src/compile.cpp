@@ -716,8 +716,9 @@ namespace {
 }
 
 // ---------------------------------------------------------------------------------------------
-// An evaluation, from X to the result, in one function per kind of product: the value text and
-// the run inlined into it, so that the way from the export to the steps stays short.
+// An evaluation, from X to the result, in one function per kind of product (plain or fused
+// multiply-add), for one value or a stretch of them: the guard, the choice of route and X's value
+// text inlined into it, so that the way from the export to the steps stays short.
 
 // A route with an operation that has no form in doubles runs under the x87 guard as a whole.
 [[gnu::noinline]] bool RunOnX87(const Route& route, double x, double* result) {
