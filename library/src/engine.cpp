@@ -53,6 +53,7 @@ double Engine::CalcForm(int16_t index, double x) noexcept {
 // As CalcForm and GetErrNr for each value in turn. The compiled form takes every stretch of values
 // it covers at once, under one guard; a value it leaves to the text evaluator goes alone. Values
 // of a stretch raise no error, so each reads 0 but the first, which reads what was latched before.
+// A value the compiled form declines is not offered to it a second time.
 Results Engine::CalcForm(int16_t index, std::span<const double> xs) {
   Results results;
   results.values.resize(xs.size());
@@ -63,8 +64,10 @@ Results Engine::CalcForm(int16_t index, std::span<const double> xs) {
     if (done > 0) {
       results.errors[i] = GetErrNr();
       i += done;
-    } else {
-      results.values[i] = CalcForm(index, xs[i]);
+    } else {  // the compiled form has just declined this value: straight to the text
+      double x = xs[i];
+      detail::CalcFormAsText(*state_, index, &x);
+      results.values[i] = x;
       results.errors[i] = GetErrNr();
       ++i;
     }

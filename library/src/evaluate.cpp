@@ -184,6 +184,8 @@ namespace {
   }
 }
 
+}  // namespace
+
 // The reference way: X written into the code and the text read.
 [[gnu::noinline]] void CalcFormAsText(State& state, int16_t index, double* x) {
   const double given = x ? *x : 0.0;
@@ -196,8 +198,6 @@ namespace {
   }
   if (x) *x = state.eval.text.empty() ? 0.0 : result;
 }
-
-}  // namespace
 
 // The compiled form where it covers the evaluation, the text otherwise.
 void CalcForm(State& state, int16_t index, double* x) {

@@ -120,8 +120,10 @@ std::string ValueText(double value);
 std::string InsValue(std::string_view text, char letter, double value);
 void InsYZ(State& state, int16_t index, double* y, double* z);
 
-// evaluate.cpp
+// evaluate.cpp: CalcForm by the compiled form where it covers the evaluation; CalcFormAsText by
+// the text evaluator alone, which gives the same value and error.
 void CalcForm(State& state, int16_t index, double* x);
+void CalcFormAsText(State& state, int16_t index, double* x);
 double CalcText(State& state);
 void Raise(State& state, int16_t error);
 double ReadNumber(std::string_view token);
