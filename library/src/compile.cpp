@@ -565,6 +565,54 @@ constexpr std::uint64_t kIntegerPowersOfTen[] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000,
     100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000, 10000000000000000};
 
+constexpr int kBiasedOne = 1023;                   // the biased exponent of 1
+constexpr int kBiasedUnit = kBiasedOne + 52;       // of the doubles whose last place is 1
+constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
+
+// The decimals of the value text of magnitude < 1e16: 16 significant digits, 15 below 1.
+[[gnu::always_inline]] inline int Decimals(double magnitude) {
+  int integerDigits = 1;
+  while (integerDigits < 16 && magnitude >= kPowersOfTen[integerDigits]) ++integerDigits;
+  return 16 - integerDigits;
+}
+
+// The double that the value text reads back as, worked out in integers where the text lies
+// within a few places of magnitude: nearly always. The digits are magnitude * 10^decimals, in
+// units of magnitude's last place (2^-shift) mantissa * scale, rounded halves up; the text lies
+// offset / scale places from magnitude, where offset is what that rounding added. Only the low
+// `shift` bits of the product tell offset, so its low 64 bits suffice. Reading takes the nearest
+// double: magnitude moved by the nearest whole number of places, as long as it stays among the
+// doubles of its binade. No text lies halfway: the product is a multiple of 2^decimals, and so is
+// offset (shift exceeds decimals), while half of scale is not.
+[[gnu::always_inline]] inline bool ReadBackNearby(double magnitude, double* number) {
+  if (!(magnitude < 1e16)) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t scale = kIntegerPowersOfTen[Decimals(magnitude)];
+  if (biased >= kBiasedUnit || bits == 0) [[unlikely]] {  // an integer of at most 16 digits: exact
+    *number = magnitude;
+    return true;
+  }
+  const int shift = kBiasedUnit - biased;  // 1075 for a subnormal, left to the division
+  if (shift >= 64) return false;
+  const std::uint64_t place = std::uint64_t{1} << shift;
+  const std::uint64_t rest = (((bits & kFractionBits) | (kFractionBits + 1)) * scale) & (place - 1);
+  const std::uint64_t twiceOffset = std::min(rest, place - rest) << 1;
+  // Within half a place the text reads back as magnitude itself. Taken as a branch, so that the
+  // evaluation goes on with magnitude at once, while the test is still on its way.
+  if (twiceOffset <= scale) [[likely]] {
+    *number = magnitude;
+    return true;
+  }
+  if (place > 8 * scale) return false;  // more than four places away: left to the division
+  std::uint64_t places = 1;
+  while (twiceOffset > (2 * places + 1) * scale) ++places;
+  const std::uint64_t moved = rest >= place / 2 ? bits + places : bits - places;
+  if ((moved >> 52) != (bits >> 52)) return false;  // out of the binade
+  *number = std::bit_cast<double>(moved);
+  return true;
+}
+
 // An integer up to 2^53 as a double, exactly. 32-bit x86 would convert a 64-bit integer on the
 // x87 unit, which a run in doubles alone leaves unguarded; two 26-bit halves convert in SSE.
 double ExactDouble(std::uint64_t integer) {
@@ -608,69 +656,19 @@ std::uint64_t ShiftRoundingUp(Wide128 value, int shift) {
   return quotient + roundUp;
 }
 
-// magnitude = mantissa * 2^exponent, mantissa below 2^53.
-struct Binary {
-  std::uint64_t mantissa;
-  int exponent;
-};
-
-Binary Decompose(double magnitude) {
+// The value texts of magnitudes below 10^16 that ReadBackNearby leaves, on hardware that rounds
+// double divisions once: the digits and the power of ten are both exact doubles, and one division
+// rounds once, as reading the text does. The digits stay below 2^53 here: more would need
+// 10^decimals above 2^shift, where the text lies within half a place and ReadBackNearby has taken
+// it.
+bool ReadBackByDivision(double magnitude, double* number) {
+  if (!(magnitude < 1e16) || FLT_EVAL_METHOD != 0) return false;
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0) return {fraction, -1074};
-  return {fraction | (std::uint64_t{1} << 52), biased - 1075};
-}
-
-// The double that the value text reads back as, found in integers where the text lies within a
-// few places of magnitude (2^-shift each, shift < 64). product is magnitude * 10^decimals in
-// units of 2^-shift, the text's digits that rounded halves up; the text lies offset / scale places
-// from magnitude, where offset is what the rounding added in those units. Reading takes the
-// nearest double: magnitude moved by the nearest whole number of places, as long as it stays among
-// the doubles of magnitude's binade. No text lies halfway: product is a multiple of 2^decimals,
-// and so is offset (shift exceeds decimals), while half of scale is not.
-bool ReadBackNearby(double magnitude, Binary binary, std::uint64_t productLow, int shift, std::uint64_t scale,
-                    double* number) {
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  if (half > 4 * scale) return false;  // more than four places away: left to the division
-  const std::uint64_t rest = productLow & ((half << 1) - 1);
-  const std::uint64_t twiceOffset = std::min(rest, (half << 1) - rest) << 1;
-  // Within half a place the text reads back as magnitude itself. Taken as a branch, so that the
-  // evaluation goes on with magnitude at once, while the test is still on its way.
-  if (twiceOffset <= scale) [[likely]] {
-    *number = magnitude;
-    return true;
-  }
-  const bool up = rest >= half;
-  std::uint64_t places = 1;
-  while (twiceOffset > (2 * places + 1) * scale) ++places;
-  const std::uint64_t mantissa = up ? binary.mantissa + places : binary.mantissa - places;
-  if (mantissa < (std::uint64_t{1} << 52) || mantissa >= (std::uint64_t{1} << 53)) return false;
-  *number = std::bit_cast<double>((std::bit_cast<std::uint64_t>(magnitude) & ~((std::uint64_t{1} << 52) - 1)) |
-                                  (mantissa & ((std::uint64_t{1} << 52) - 1)));
-  return true;
-}
-
-// The shortcut covers every value below 10^16 on hardware that rounds double divisions once.
-[[gnu::always_inline]] inline bool ValueTextShortcut(double magnitude, double* number) {
-  if (!(magnitude < 1e16)) return false;
-  int integerDigits = 1;
-  while (integerDigits < 16 && magnitude >= kPowersOfTen[integerDigits]) ++integerDigits;
-  const int decimals = 16 - integerDigits;
-  const Binary binary = Decompose(magnitude);
-  if (binary.exponent >= 0) {  // an integer of at most 16 digits: its text is exact
-    *number = magnitude;
-    return true;
-  }
-  // The digits of the text: magnitude * 10^decimals rounded halves up, on the exact binary value.
-  const std::uint64_t scale = kIntegerPowersOfTen[decimals];
-  const Wide128 product = FullProduct(binary.mantissa, scale);
-  const int shift = -binary.exponent;
-  if (shift < 64 && ReadBackNearby(magnitude, binary, product.low, shift, scale, number)) return true;
-  if (FLT_EVAL_METHOD != 0) return false;  // a division in wider registers would round twice
-  // Both exact doubles: one division, rounded once, as reading the text rounds. The digits stay
-  // below 2^53 here: more would need 10^decimals above 2^shift, where the text lies within half
-  // a place and ReadBackNearby has taken it.
+  const std::uint64_t mantissa = biased == 0 ? bits : (bits & kFractionBits) | (kFractionBits + 1);
+  const int shift = biased == 0 ? kBiasedUnit - 1 : kBiasedUnit - biased;
+  const int decimals = Decimals(magnitude);
+  const Wide128 product = FullProduct(mantissa, kIntegerPowersOfTen[decimals]);
   *number = ExactDouble(ShiftRoundingUp(product, shift)) / kPowersOfTen[decimals];
   return true;
 }
@@ -686,10 +684,15 @@ bool ReadBackNearby(double magnitude, Binary binary, std::uint64_t productLow, i
   }
 }
 
-// Through a pointer: 32-bit x86 returns a double on the x87 unit, which a run in doubles alone
-// leaves unguarded. False when memory runs out for the text.
+// The rare value texts, out of the evaluation's way.
+[[gnu::noinline]] bool ReadFarValueText(double magnitude, double* number) {
+  return ReadBackByDivision(magnitude, number) || ReadWrittenValueText(magnitude, number);
+}
+
+// The number X's value text reads back as. Through a pointer: 32-bit x86 returns a double on the
+// x87 unit, which a run in doubles alone leaves unguarded. False when memory runs out for the text.
 [[gnu::always_inline]] inline bool ReadValueText(double magnitude, double* number) {
-  return ValueTextShortcut(magnitude, number) || ReadWrittenValueText(magnitude, number);
+  return ReadBackNearby(magnitude, number) || ReadFarValueText(magnitude, number);
 }
 
 }  // namespace
@@ -717,8 +720,9 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // An evaluation, from X to the result, in one function per kind of product (plain or fused
-// multiply-add), for one value or a stretch of them: the guard, the choice of route and X's value
-// text inlined into it, so that the way from the export to the steps stays short.
+// multiply-add), for one value or a stretch of them: the slot's checks, the guard, the choice of
+// route and X's value text inlined into it, so that the way from the export to the steps stays
+// short.
 
 // A route with an operation that has no form in doubles runs under the x87 guard as a whole.
 [[gnu::noinline]] bool RunOnX87(const Route& route, double x, double* result) {
@@ -734,6 +738,14 @@ struct CompiledRun {
 
 // The token kind the evaluator is left with, or 0 where the text evaluator has to do the work.
 // Under the caller's SSE guard.
+// The slot's program, compiled if need be; null where the text evaluator has to do the work.
+[[gnu::always_inline]] inline Program* CompiledProgram(State& state, std::int16_t index) {
+  if (state.textPathOnly || !state.ValidIndex(index)) return nullptr;
+  Slot& slot = state.SlotAt(index);
+  if (!slot.program.compiled && !CompileGuarded(slot.program, slot.code)) [[unlikely]] return nullptr;
+  return &slot.program;
+}
+
 template <bool fused>
 [[gnu::always_inline]] inline std::int16_t EvaluateGuarded(const Program& program, double x, double* result) {
   const Route* route = &program.routes[0];
@@ -749,10 +761,17 @@ template <bool fused>
   return done ? route->kind : 0;
 }
 
+// A whole CalcForm: the compiled form where it covers the evaluation, the text otherwise.
 template <bool fused>
-[[gnu::always_inline]] inline std::int16_t Evaluate(const Program& program, double x, double* result) {
-  SseGuard guard;
-  return EvaluateGuarded<fused>(program, x, result);
+[[gnu::always_inline]] inline void CalcFormAs(State& state, std::int16_t index, double* x) {
+  if (const Program* program = x != nullptr ? CompiledProgram(state, index) : nullptr) [[likely]] {
+    SseGuard guard;
+    if (const std::int16_t kind = EvaluateGuarded<fused>(*program, *x, x)) [[likely]] {
+      state.eval.kind = kind;
+      return;
+    }
+  }
+  CalcFormAsText(state, index, x);
 }
 
 // The values in order, under one guard, up to the first that the text evaluator has to take.
@@ -770,8 +789,8 @@ template <bool fused>
   return run;
 }
 
-[[gnu::noinline]] std::int16_t EvaluateUnfused(const Program& program, double x, double* result) {
-  return Evaluate<kFusedEverywhere>(program, x, result);
+[[gnu::noinline]] void CalcFormUnfused(State& state, std::int16_t index, double* x) {
+  CalcFormAs<kFusedEverywhere>(state, index, x);
 }
 
 [[gnu::noinline]] CompiledRun EvaluateManyUnfused(const Program& program, const double* xs, std::size_t count,
@@ -780,8 +799,8 @@ template <bool fused>
 }
 
 #ifdef KALVOR_FMA_DISPATCH
-[[gnu::noinline]] KALVOR_FMA_TARGET std::int16_t EvaluateFused(const Program& program, double x, double* result) {
-  return Evaluate<true>(program, x, result);
+[[gnu::noinline]] KALVOR_FMA_TARGET void CalcFormFused(State& state, std::int16_t index, double* x) {
+  CalcFormAs<true>(state, index, x);
 }
 
 [[gnu::noinline]] KALVOR_FMA_TARGET CompiledRun EvaluateManyFused(const Program& program, const double* xs,
@@ -790,28 +809,13 @@ template <bool fused>
 }
 #endif
 
-// The slot's program, compiled if need be; null where the text evaluator has to do the work.
-Program* CompiledProgram(State& state, std::int16_t index) {
-  if (state.textPathOnly || !state.ValidIndex(index)) return nullptr;
-  Slot& slot = state.SlotAt(index);
-  if (!slot.program.compiled && !CompileGuarded(slot.program, slot.code)) [[unlikely]] return nullptr;
-  return &slot.program;
-}
-
 }  // namespace
 
-bool CalcCompiled(State& state, std::int16_t index, double* x) {
-  if (x == nullptr) return false;
-  const Program* program = CompiledProgram(state, index);
-  if (program == nullptr) return false;
+void CalcForm(State& state, std::int16_t index, double* x) noexcept {
 #ifdef KALVOR_FMA_DISPATCH
-  const std::int16_t kind = useFusedMultiplyAdd ? EvaluateFused(*program, *x, x) : EvaluateUnfused(*program, *x, x);
-#else
-  const std::int16_t kind = EvaluateUnfused(*program, *x, x);
+  if (useFusedMultiplyAdd) return CalcFormFused(state, index, x);
 #endif
-  if (kind == 0) return false;
-  state.eval.kind = kind;
-  return true;
+  CalcFormUnfused(state, index, x);
 }
 
 std::size_t CalcCompiledMany(State& state, std::int16_t index, const double* xs, std::size_t count, double* results) {

@@ -199,9 +199,4 @@ namespace {
   if (x) *x = state.eval.text.empty() ? 0.0 : result;
 }
 
-// The compiled form where it covers the evaluation, the text otherwise.
-void CalcForm(State& state, int16_t index, double* x) {
-  if (!CalcCompiled(state, index, x)) CalcFormAsText(state, index, x);
-}
-
 }  // namespace kalvor::detail

@@ -120,9 +120,10 @@ std::string ValueText(double value);
 std::string InsValue(std::string_view text, char letter, double value);
 void InsYZ(State& state, int16_t index, double* y, double* z);
 
-// evaluate.cpp: CalcForm by the compiled form where it covers the evaluation; CalcFormAsText by
-// the text evaluator alone, which gives the same value and error.
-void CalcForm(State& state, int16_t index, double* x);
+// evaluate.cpp: CalcFormAsText by the text evaluator alone. CalcForm (compile.cpp) by the
+// compiled form where it covers the evaluation, and by CalcFormAsText otherwise: the same value
+// and error either way.
+void CalcForm(State& state, int16_t index, double* x) noexcept;
 void CalcFormAsText(State& state, int16_t index, double* x);
 double CalcText(State& state);
 void Raise(State& state, int16_t error);
@@ -132,14 +133,10 @@ double ReadNumber(std::string_view token);
 // stack; a 1 MB thread stack holds this many levels with room to spare.
 inline constexpr int kMaxDepth = 1000;
 
-// compile.cpp: evaluates a slot through its compiled form (compiling it first if need be), as
-// CalcForm does. False, with nothing changed, where the text evaluator has to do the work: an
-// error, a path the compiled form does not cover, a bad index or no X (x null).
-bool CalcCompiled(State& state, int16_t index, double* x);
-
-// compile.cpp: as CalcCompiled for xs[0], xs[1], ... into results, under one guard, up to the
-// first value the text evaluator has to take; returns how many were done (each as CalcForm would
-// have done it, with no error to report).
+// compile.cpp: as CalcForm for xs[0], xs[1], ... into results through the compiled form alone
+// (compiling it first if need be), under one guard, up to the first value the text evaluator has
+// to take; returns how many were done (each as CalcForm would have done it, with no error to
+// report).
 std::size_t CalcCompiledMany(State& state, int16_t index, const double* xs, std::size_t count, double* results);
 
 // operations.cpp: ApplyOp raises the error of a failed check; Operate only returns it (0 when
