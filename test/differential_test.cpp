@@ -277,6 +277,23 @@ TEST(Differential, ValueTextNumberNearShortDecimals) {
   }
 }
 
+// The doubles next to powers of two and of ten, whose texts lie several places away or across
+// the edge of their binade.
+TEST(Differential, ValueTextNumberAtBinadeEdges) {
+  detail::FpuGuard guard;
+  for (const double edge : {0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 0.1, 10.0, 1e15, 0x1p53}) {
+    double below = edge, above = edge;
+    for (int step = 0; step < 300; ++step) {
+      for (const double magnitude : {below, above}) {
+        const double text = detail::ReadNumber(detail::ValueText(magnitude));
+        ASSERT_TRUE(SameBits(detail::ValueTextNumber(magnitude), text)) << Bits(magnitude);
+      }
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, 1e300);
+    }
+  }
+}
+
 struct SequenceCase {
   const char* name;
   std::vector<const char*> codes;  // raw working codes, evaluated in turn

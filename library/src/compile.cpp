@@ -604,7 +604,7 @@ constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
     *number = magnitude;
     return true;
   }
-  if (place > 8 * scale) return false;  // more than four places away: left to the division
+  if (place > 16 * scale) return false;  // more than eight places away: left to the division
   std::uint64_t places = 1;
   while (twiceOffset > (2 * places + 1) * scale) ++places;
   const std::uint64_t moved = rest >= place / 2 ? bits + places : bits - places;
