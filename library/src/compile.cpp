@@ -434,9 +434,18 @@ template <char Op, bool fused>
   return true;
 }
 
-// The steps one after the other. Each handler jumps straight to the next step's handler (threaded
-// code, through GCC's computed goto): one indirect jump per handler, which processors predict far
-// better than the one shared jump of a switch. False where an operation reports an error.
+// Each step of the route gets the address of its handler in the run that takes it. The addresses
+// exist only inside that run, so it links the route itself, the first time it takes it, or again
+// after a run of the other kind of product took it.
+[[gnu::noinline, gnu::cold]] void Link(const Route& route, const void* const* handlers) {
+  for (const Step& step : route.steps) step.handler = handlers[step.kind];
+  route.linkedTo = handlers;
+}
+
+// The steps one after the other. Each handler jumps straight to the next step's handler, whose
+// address the step holds (direct threaded code, through GCC's computed goto): one load and one
+// indirect jump per step, which processors predict far better than the one shared jump of a
+// switch. False where an operation reports an error.
 //
 // The topmost value of the stack stays in a register (top), so that an operation's result goes on
 // to the next without a store and a load; below points at the value under it, and the stack's
@@ -444,7 +453,7 @@ template <char Op, bool fused>
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // computed goto
 template <bool fused>
-[[gnu::noinline]] bool RunSteps(const Step* step, double x, double* result) {
+[[gnu::noinline]] bool RunSteps(const Route& route, double x, double* result) {
   static const void* const kHandlers[] = {
       &&number, &&variable, &&negate, &&apply, &&powerByInteger,
       &&add, &&subtract, &&multiply, &&divide,
@@ -452,11 +461,13 @@ template <bool fused>
       &&square, &&cube, &&fourthPower, &&multiplyShort, &&function,
       &&squareRoot, &&magnitude, &&sine, &&cosine, &&exp, &&naturalLog, &&end};
   static_assert(std::size(kHandlers) == Step::kEnd + 1, "one handler per kind of step, in order");
-#define KALVOR_NEXT_STEP goto* kHandlers[(++step)->kind]
+#define KALVOR_NEXT_STEP goto*(++step)->handler
+  if (route.linkedTo != kHandlers) [[unlikely]] Link(route, kHandlers);
+  const Step* step = route.steps.data();
   double stack[kStackLimit + 1];
   double* below = stack;
   double top = 0.0;
-  goto* kHandlers[step->kind];
+  goto* step->handler;
 
 number:
   *++below = top;
@@ -547,11 +558,11 @@ end:
 // The two instantiations: the fused one compiled for processors with fused multiply-add (GCC takes
 // the target in force where a template is instantiated; a function that holds the addresses of
 // its labels cannot be inlined into one declared for that target).
-template bool RunSteps<kFusedEverywhere>(const Step* step, double x, double* result);
+template bool RunSteps<kFusedEverywhere>(const Route& route, double x, double* result);
 #ifdef KALVOR_FMA_DISPATCH
 #pragma GCC push_options
 #pragma GCC target("fma")
-template bool RunSteps<true>(const Step* step, double x, double* result);
+template bool RunSteps<true>(const Route& route, double x, double* result);
 #pragma GCC pop_options
 #endif
 
@@ -727,7 +738,7 @@ namespace {
 // A route with an operation that has no form in doubles runs under the x87 guard as a whole.
 [[gnu::noinline]] bool RunOnX87(const Route& route, double x, double* result) {
   X87Guard guard;
-  return RunSteps<kFusedEverywhere>(route.steps.data(), x, result);
+  return RunSteps<kFusedEverywhere>(route, x, result);
 }
 
 // How far a run over many values went, and the token kind of the last value it evaluated.
@@ -757,7 +768,7 @@ template <bool fused>
   } else if (!route->valid) {
     return 0;
   }
-  const bool done = route->needsX87 ? RunOnX87(*route, number, result) : RunSteps<fused>(route->steps.data(), number, result);
+  const bool done = route->needsX87 ? RunOnX87(*route, number, result) : RunSteps<fused>(*route, number, result);
   return done ? route->kind : 0;
 }
 

@@ -37,6 +37,8 @@ struct Step {
   std::int32_t exponent = 0;      // kPowerByInteger
   Operation operation = nullptr;  // kApply, kFunction; the function's own for the others
   double value = 0.0;             // kNumber
+  // Where the run goes on with this step; filled in by the run (see Route::linkedTo).
+  mutable const void* handler = nullptr;
 };
 
 // The evaluator's path through the code for one form of X's value text.
@@ -46,6 +48,9 @@ struct Route {
   std::int16_t kind = 0;     // the token kind the evaluator is left with
   std::size_t stackSize = 0;
   std::vector<Step> steps;
+  // The handlers whose addresses the steps hold: those of the run that took the route last, which
+  // fills them in on the way.
+  mutable const void* const* linkedTo = nullptr;
 };
 
 struct Program {
