@@ -386,6 +386,22 @@ TEST_P(ProductKinds, ArithmeticAndPowerSteps) {
   EXPECT_GT(twins.compiled(), twins.evaluations() * 9 / 10);
 }
 
+// The two kinds of run take the same compiled routes in turn: each finds the steps linked to the
+// other's handlers and links them to its own again.
+TEST(Differential, BothKindsOfRunTakeOneRoute) {
+  if (!detail::DetectFusedMultiplyAdd()) GTEST_SKIP() << "no fused multiply-add here";
+  const bool saved = detail::useFusedMultiplyAdd;
+  Twins twins;
+  twins.SetFDim(1);
+  twins.SetCode(1, "2*x^3-cos(x)/(x*x+4)+sqrt(x*x)");
+  for (int i = 0; i < 40; ++i) {
+    detail::useFusedMultiplyAdd = i % 3 != 0;
+    ASSERT_TRUE(twins.CalcForm(1, -7.3 + 0.37 * i)) << i;
+  }
+  detail::useFusedMultiplyAdd = saved;
+  EXPECT_EQ(twins.compiled(), twins.evaluations());
+}
+
 #if defined(__i386__) || defined(__x86_64__)
 // A run in doubles leaves the x87 unit alone and guards it only where an operation falls back to
 // it. Under a host's x87 control word of 53-bit precision (the Windows default), an unguarded
