@@ -393,7 +393,7 @@ TEST(Differential, BothKindsOfRunTakeOneRoute) {
   const bool saved = detail::useFusedMultiplyAdd;
   Twins twins;
   twins.SetFDim(1);
-  twins.SetCode(1, "2*x^3-cos(x)/(x*x+4)+sqrt(x*x)");
+  twins.SetCode(1, "2*x^3-(x-1)/(x*x+4)+sqrt(abs(x))");
   for (int i = 0; i < 40; ++i) {
     detail::useFusedMultiplyAdd = i % 3 != 0;
     ASSERT_TRUE(twins.CalcForm(1, -7.3 + 0.37 * i)) << i;
