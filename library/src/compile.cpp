@@ -747,8 +747,6 @@ struct CompiledRun {
   std::int16_t kind = 0;
 };
 
-// The token kind the evaluator is left with, or 0 where the text evaluator has to do the work.
-// Under the caller's SSE guard.
 // The slot's program, compiled if need be; null where the text evaluator has to do the work.
 [[gnu::always_inline]] inline Program* CompiledProgram(State& state, std::int16_t index) {
   if (state.textPathOnly || !state.ValidIndex(index)) return nullptr;
@@ -757,6 +755,8 @@ struct CompiledRun {
   return &slot.program;
 }
 
+// The token kind the evaluator is left with, or 0 where the text evaluator has to do the work.
+// Under the caller's SSE guard.
 template <bool fused>
 [[gnu::always_inline]] inline std::int16_t EvaluateGuarded(const Program& program, double x, double* result) {
   const Route* route = &program.routes[0];
