@@ -273,7 +273,17 @@ INSTANTIATE_TEST_SUITE_P(
         Function{"exp", detail::SettledExp, detail::settled::ExpOf, Exp, false, ExpRanges(),
                  Between(-100, 100), {0.0, -0.0}},
         Function{"ln", detail::SettledNaturalLog, detail::settled::NaturalLogOf, NaturalLog, true, LogRanges(),
-                 Between(0, 100), {1.0}}),
+                 Between(0, 100), {1.0}},
+        // The forms with fused multiply-add, which runs take on processors that have it (here
+        // through the C library's fma where the compiler does not target it).
+        Function{"sine_fused", detail::SettledSine<true>, detail::settled::SineOf<true>, Sine, false, TrigRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"cosine_fused", detail::SettledCosine<true>, detail::settled::CosineOf<true>, Cosine, false,
+                 TrigRanges(), Between(-100, 100), {0.0, -0.0}},
+        Function{"exp_fused", detail::SettledExp<true>, detail::settled::ExpOf<true>, Exp, false, ExpRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"ln_fused", detail::SettledNaturalLog<true>, detail::settled::NaturalLogOf<true>, NaturalLog, true,
+                 LogRanges(), Between(0, 100), {1.0}}),
     [](const testing::TestParamInfo<Function>& param) { return std::string(param.param.name); });
 // clang-format on
 

@@ -105,6 +105,17 @@ template <bool fused = kFusedEverywhere>
   }
 }
 
+// a * b + c, rounded once with fused multiply-add and twice without; error bounds that rely on it
+// count two roundings.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline double MultiplyAdd(double a, double b, double c) {
+  if constexpr (fused) {
+    return std::fma(a, b, c);
+  } else {
+    return a * b + c;
+  }
+}
+
 // a - q * b exactly, for q the rounded quotient a / b or the rounded square root of a = b * b (q
 // and b the same): then it is a double, short of underflow.
 template <bool fused = kFusedEverywhere>

@@ -15,9 +15,10 @@
 // the relative error stays below 2^-62 (measured on an AMD EPYC processor against 200-bit values:
 // at most 0.94 * 2^-63). kX87Error allows four times the bound.
 //
-// The computations use double operations only (no x87 instruction, no C library call), fused
-// multiply-add only where the compiler targets it (ProductError), and no branch on the random
-// signs and quadrants of the arguments.
+// The computations use double operations only (no x87 instruction, no C library call) and no
+// branch on the random signs and quadrants of the arguments. Instantiated with fused = true, they
+// use fused multiply-add for the exact products (ProductError) and the polynomials (MultiplyAdd,
+// one rounding where the bounds below count two); the results they accept are the same.
 #ifndef KALVOR_SETTLED_MATH_HPP
 #define KALVOR_SETTLED_MATH_HPP
 
@@ -130,55 +131,75 @@ struct Steps {
 
 // sin z - z and cos z - 1 for |z| <= 2^-7.3 by their Taylor series: the first terms left out,
 // z^9/9! and z^8/8!, are below 2^-84 and 2^-74.
+template <bool fused>
 [[gnu::always_inline]] inline double SineRest(double z, double zz) {
-  return z * zz * (-0x1.5555555555555p-3 + zz * (0x1.1111111111111p-7 - zz * 0x1.a01a01a01a01ap-13));
+  const double inner = MultiplyAdd<fused>(zz, -0x1.a01a01a01a01ap-13, 0x1.1111111111111p-7);
+  return z * zz * MultiplyAdd<fused>(zz, inner, -0x1.5555555555555p-3);
 }
 
+template <bool fused>
 [[gnu::always_inline]] inline double CosineRest(double zz) {
-  return zz * (-0.5 + zz * (0x1.5555555555555p-5 - zz * 0x1.6c16c16c16c17p-10));
+  const double inner = MultiplyAdd<fused>(zz, -0x1.6c16c16c16c17p-10, 0x1.5555555555555p-5);
+  return zz * MultiplyAdd<fused>(zz, inner, -0.5);
 }
 
 // sin(a + z) or cos(a + z) for the pair z (normalised; |z.high| >= 2^-20 unless it is exact).
 //
-// The head u + v * zShort is exact as a pair: u, v and zShort have 26 significant bits. Error,
-// relative to the result R: the tail's largest terms are u (cos z - 1), up to 2^-15.7 u <=
-// 2^-14.7 R (u <= 2 R at j = 1, z = -pi/512), computed to about 4 roundings, and v (sin z - z),
-// below 2^-23 R; the two additions after them another 2^-53 of 2^-14.7 R each. The rest of the
-// tail (below 2^-26 R), the Taylor terms left out, the table's 2^-80 and z.low's terms beyond the
-// first order (z.low v z^2/2) come to below 2^-68 R. All in all below 2^-65 R.
+// v z is the pair linear + linearRest: exactly with fused multiply-add; otherwise linear is v times
+// z's leading 26 bits (exact: u and v have 26 significant bits) and linearRest v times the rest,
+// rounded. The head u + linear is exact as a pair. Error, relative to the result R: the tail's
+// largest terms are u (cos z - 1), up to 2^-15.7 u <= 2^-14.7 R (u <= 2 R at j = 1, z = -pi/512),
+// computed to about 4 roundings, and v (sin z - z), below 2^-23 R; the two additions after them
+// another 2^-53 of 2^-14.7 R each. The rest of the tail (below 2^-26 R), the Taylor terms left out,
+// the table's 2^-80 and z.low's terms beyond the first order (z.low v z^2/2) come to below 2^-68 R.
+// All in all below 2^-65 R.
+template <bool fused>
 [[gnu::always_inline]] inline Pair SineOrCosineOfSteps(Pair z, unsigned j, unsigned cosine) {
   const Pair* entry = kSineCosine[j];
   const Pair u = entry[cosine];
   const Pair v = Times(entry[cosine ^ 1], SignFactor(cosine));
-  const double zShort = ShortPart(z.high);
-  const double zRest = z.high - zShort;  // exact
-  const double linear = v.high * zShort;  // exact
+  double linear, linearRest;
+  if constexpr (fused) {
+    linear = v.high * z.high;
+    linearRest = ProductError<true>(v.high, z.high, linear);
+  } else {
+    const double zShort = ShortPart(z.high);
+    linear = v.high * zShort;
+    linearRest = v.high * (z.high - zShort);  // the difference exact
+  }
   const double head = u.high + linear;
   const double zz = z.high * z.high;
   // The small terms first; z.low enters through the derivative v - u z.
-  const double small = FastSumError(u.high, linear, head) + u.low + v.low * z.high + v.high * zRest +
+  const double small = FastSumError(u.high, linear, head) + u.low + v.low * z.high + linearRest +
                        z.low * (v.high - u.high * z.high);
-  const double large = (v.high + v.low) * SineRest(z.high, zz) + (u.high + u.low) * CosineRest(zz);
+  const double large = (v.high + v.low) * SineRest<fused>(z.high, zz) + (u.high + u.low) * CosineRest<fused>(zz);
   return Normalised(head, small + large);
 }
 
 // sin(b + quarterTurns * pi/2).
+template <bool fused>
 [[gnu::always_inline]] inline bool SineOfShifted(double b, unsigned quarterTurns, Pair* value) {
   Steps reduced;
   if (!ReduceSteps(b, &reduced)) return false;
   const unsigned quadrant = (reduced.n / kSineSteps + quarterTurns) & 3;
   const unsigned cosine = quadrant & 1;
-  const Pair x = SineOrCosineOfSteps(reduced.z, reduced.n & (kSineSteps - 1), cosine);
+  const Pair x = SineOrCosineOfSteps<fused>(reduced.z, reduced.n & (kSineSteps - 1), cosine);
   *value = Times(x, SignFactor(quadrant >> 1));
   return true;
 }
 
 // The values as pairs, false where they are not covered. Zero arguments, whose results are exact,
 // are left to the callers.
-[[gnu::always_inline]] inline bool SineOf(double b, Pair* value) { return SineOfShifted(b, 0, value); }
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool SineOf(double b, Pair* value) {
+  return SineOfShifted<fused>(b, 0, value);
+}
 
 // cos b = sin(b + pi/2).
-[[gnu::always_inline]] inline bool CosineOf(double b, Pair* value) { return SineOfShifted(b, 1, value); }
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool CosineOf(double b, Pair* value) {
+  return SineOfShifted<fused>(b, 1, value);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Exp. b = (64 m + j) * ln2/64 + r with |r| <= ln2/128 (a little more where b * 64/ln2 rounds
@@ -206,12 +227,14 @@ struct ExpSteps {
 }
 
 // e^r - 1 - r for |r| <= 2^-7.5 by its Taylor series up to r^7: r^8/8! is below 2^-75.
+template <bool fused>
 [[gnu::always_inline]] inline double ExpRest(double r) {
-  const double polynomial =
-      0.5 + r * (0x1.5555555555555p-3 +
-                 r * (0x1.5555555555555p-5 +
-                      r * (0x1.1111111111111p-7 + r * (0x1.6c16c16c16c17p-10 + r * 0x1.a01a01a01a01ap-13))));
-  return r * r * polynomial;
+  const double rr = r * r;
+  // In pairs of terms, so that the pairs' multiply-adds run side by side.
+  const double first = MultiplyAdd<fused>(r, 0x1.5555555555555p-3, 0.5);
+  const double second = MultiplyAdd<fused>(r, 0x1.1111111111111p-7, 0x1.5555555555555p-5);
+  const double third = MultiplyAdd<fused>(r, 0x1.a01a01a01a01ap-13, 0x1.6c16c16c16c17p-10);
+  return rr * MultiplyAdd<fused>(rr, MultiplyAdd<fused>(rr, third, second), first);
 }
 
 // 2^(j/64) * e^r for the pair r, exact k times ln2/64 taken off b.
@@ -220,18 +243,20 @@ struct ExpSteps {
 // t (e^r - 1 - r) below 2^-16 t, is computed to about 3 roundings (2^-67.6); the sum of the tail
 // and t times it another two (2^-69 each); Taylor, table and reduction below 2^-75. All in all
 // below 2^-66.
+template <bool fused>
 [[gnu::always_inline]] inline Pair TableTimesExp(const Pair& power, Pair r) {
   const double linear = power.high * r.high;
   const double head = power.high + linear;
-  const double tail = FastSumError(power.high, linear, head) + ProductError(power.high, r.high, linear) +
-                      power.low * (1 + r.high) + power.high * (r.low * (1 + r.high) + ExpRest(r.high));
+  const double tail = FastSumError(power.high, linear, head) + ProductError<fused>(power.high, r.high, linear) +
+                      power.low * (1 + r.high) + power.high * (r.low * (1 + r.high) + ExpRest<fused>(r.high));
   return Normalised(head, tail);
 }
 
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ExpOf(double b, Pair* value) {
   if (!(b >= kExpLowest && b <= kExpHighest)) return false;  // NaNs too
   const ExpSteps reduced = ReduceExpSteps(b);
-  const Pair scaled = TableTimesExp(kExp2[reduced.steps & ((1 << kExpStepBits) - 1)], reduced.r);
+  const Pair scaled = TableTimesExp<fused>(kExp2[reduced.steps & ((1 << kExpStepBits) - 1)], reduced.r);
   const double power = PowerOfTwo(reduced.steps >> kExpStepBits);  // exact: the results stay normal
   *value = {scaled.high * power, scaled.low * power};
   return true;
@@ -271,12 +296,14 @@ struct LogParts {
 }
 
 // ln(1 + r) - r + r^2/2 for |r| <= 2^-8 by its Taylor series up to r^9: r^10/10 is below 2^-83.
+template <bool fused>
 [[gnu::always_inline]] inline double Log1pRest(double r, double rr) {
-  const double polynomial =
-      0x1.5555555555555p-2 +
-      r * (-0.25 +
-           r * (0x1.999999999999ap-3 +
-                r * (-0x1.5555555555555p-3 + r * (0x1.2492492492492p-3 + r * (-0.125 + r * 0x1.c71c71c71c71cp-4)))));
+  // In pairs of terms, as for exp.
+  const double first = MultiplyAdd<fused>(r, -0.25, 0x1.5555555555555p-2);
+  const double second = MultiplyAdd<fused>(r, -0x1.5555555555555p-3, 0x1.999999999999ap-3);
+  const double third = MultiplyAdd<fused>(r, -0.125, 0x1.2492492492492p-3);
+  const double higher = MultiplyAdd<fused>(rr, 0x1.c71c71c71c71cp-4, third);
+  const double polynomial = MultiplyAdd<fused>(rr * rr, higher, MultiplyAdd<fused>(rr, second, first));
   return rr * r * polynomial;
 }
 
@@ -288,27 +315,29 @@ struct LogParts {
 // computed to about 4 roundings, and the tail's own sum below 2^-25 adds 7 roundings of at most
 // 2^-78: below 2^-67 R. Taylor and table below 2^-75 R. r2's terms beyond r2 (1 - r1 + r1^2) are
 // below 2^-78 R. All in all below 2^-66 R.
+template <bool fused>
 [[gnu::always_inline]] inline Pair LogOfParts(const LogParts& parts) {
   const double c = parts.entry->reciprocal;
   const double product = parts.z * c;
   const double r1 = product - 1;
-  const double r2 = ProductError(parts.z, c, product);
+  const double r2 = ProductError<fused>(parts.z, c, product);
   const double rr = r1 * r1;
   const double halfSquare = 0.5 * rr;
   const double binades = parts.exponent * kLn2High + parts.entry->minusLogHigh;  // exact
   const double withR = binades + r1;
   const double head = withR - halfSquare;
   const double tail = SumError(binades, r1, withR) + SumError(withR, -halfSquare, head) + parts.exponent * kLn2Low +
-                      parts.entry->minusLogLow - 0.5 * ProductError(r1, r1, rr) + r2 * (1 - r1 + rr) +
-                      Log1pRest(r1, rr);
+                      parts.entry->minusLogLow - 0.5 * ProductError<fused>(r1, r1, rr) +
+                      r2 * (1 - r1 + rr) + Log1pRest<fused>(r1, rr);
   return Normalised(head, tail);
 }
 
 // b > 0.
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool NaturalLogOf(double b, Pair* value) {
   LogParts parts;
   if (!SplitLogArgument(b, &parts)) return false;
-  *value = LogOfParts(parts);
+  *value = LogOfParts<fused>(parts);
   return true;
 }
 
@@ -326,6 +355,7 @@ struct LogParts {
 // The functions as the x87 path stores them, or false. Their exact results (sin 0, cos 0, e^0,
 // ln 1) are answered first: 0 is beyond the range Settles decides, and 1 a power of two.
 
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SettledSine(double b, double* result) {
   if constexpr (!settled::kX87Path) return false;
   if (b == 0) {  // its sign kept, as fsin keeps it
@@ -333,9 +363,10 @@ struct LogParts {
     return true;
   }
   settled::Pair value{};
-  return settled::Accept(settled::SineOf(b, &value), value, result);
+  return settled::Accept(settled::SineOf<fused>(b, &value), value, result);
 }
 
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SettledCosine(double b, double* result) {
   if constexpr (!settled::kX87Path) return false;
   if (b == 0) {
@@ -343,9 +374,10 @@ struct LogParts {
     return true;
   }
   settled::Pair value{};
-  return settled::Accept(settled::CosineOf(b, &value), value, result);
+  return settled::Accept(settled::CosineOf<fused>(b, &value), value, result);
 }
 
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SettledExp(double b, double* result) {
   if constexpr (!settled::kX87Path) return false;
   if (b == 0) {
@@ -353,10 +385,11 @@ struct LogParts {
     return true;
   }
   settled::Pair value{};
-  return settled::Accept(settled::ExpOf(b, &value), value, result);
+  return settled::Accept(settled::ExpOf<fused>(b, &value), value, result);
 }
 
 // b > 0.
+template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SettledNaturalLog(double b, double* result) {
   if constexpr (!settled::kX87Path) return false;
   if (b == 1) {
@@ -364,7 +397,7 @@ struct LogParts {
     return true;
   }
   settled::Pair value{};
-  return settled::Accept(settled::NaturalLogOf(b, &value), value, result);
+  return settled::Accept(settled::NaturalLogOf<fused>(b, &value), value, result);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,10 +411,10 @@ template <bool fused = kFusedEverywhere>
     case kDegree: return SettledRadians<fused>(a, result);
     case 'q': return SettledSquareRoot<fused>(b, result);
     case kPound: return SettledMagnitude(b, result);
-    case 's': return SettledSine(b, result);
-    case 'c': return SettledCosine(b, result);
-    case 'e': return SettledExp(b, result);
-    case 'l': return SettledNaturalLog(b, result);
+    case 's': return SettledSine<fused>(b, result);
+    case 'c': return SettledCosine<fused>(b, result);
+    case 'e': return SettledExp<fused>(b, result);
+    case 'l': return SettledNaturalLog<fused>(b, result);
     default: return false;
   }
 }
