@@ -240,7 +240,7 @@ template <bool fused>
 // 2^(j/64) * e^r for the pair r, exact k times ln2/64 taken off b.
 //
 // Error, relative to the result: the head t + t r is exact as a pair. The tail's largest term,
-// t (e^r - 1 - r) below 2^-16 t, is computed to about 3 roundings (2^-67.6); the sum of the tail
+// t (e^r - 1 - r) below 2^-16 t, is computed to about 4 roundings (2^-67.2); the sum of the tail
 // and t times it another two (2^-69 each); Taylor, table and reduction below 2^-75. All in all
 // below 2^-66.
 template <bool fused>
@@ -312,7 +312,7 @@ template <bool fused>
 // Error, relative to the result R: the head e ln2 + (-ln c) + r1 - r1^2/2 is exact as a pair (the
 // first sum of multiples of 2^-42 exactly, the others with their errors). |R| >= 2^-8 apart from
 // the case c = 1, where R is about r. The tail's largest term, r^3 (1/3 - ...) below 2^-25.5, is
-// computed to about 4 roundings, and the tail's own sum below 2^-25 adds 7 roundings of at most
+// computed to about 5 roundings, and the tail's own sum below 2^-25 adds 7 roundings of at most
 // 2^-78: below 2^-67 R. Taylor and table below 2^-75 R. r2's terms beyond r2 (1 - r1 + r1^2) are
 // below 2^-78 R. All in all below 2^-66 R.
 template <bool fused>
