@@ -557,13 +557,16 @@ end:
 
 // The two instantiations: the fused one compiled for processors with fused multiply-add (GCC takes
 // the target in force where a template is instantiated; a function that holds the addresses of
-// its labels cannot be inlined into one declared for that target).
+// its labels cannot be inlined into one declared for that target). Clang has no such pragma: its
+// fused instantiation calls the C library's fma, with the same results.
 template bool RunSteps<kFusedEverywhere>(const Route& route, double x, double* result);
-#ifdef KALVOR_FMA_DISPATCH
+#if defined(KALVOR_FMA_DISPATCH) && !defined(__clang__)
 #pragma GCC push_options
 #pragma GCC target("fma")
 template bool RunSteps<true>(const Route& route, double x, double* result);
 #pragma GCC pop_options
+#elif defined(KALVOR_FMA_DISPATCH)
+template bool RunSteps<true>(const Route& route, double x, double* result);
 #endif
 
 // ---------------------------------------------------------------------------------------------
