@@ -803,7 +803,7 @@ template <bool fused>
   return run;
 }
 
-[[gnu::noinline]] void CalcFormUnfused(State& state, std::int16_t index, double* x) {
+[[gnu::noinline]] void CalcFormUnfused(State& state, std::int16_t index, double* x) noexcept {
   CalcFormAs<kFusedEverywhere>(state, index, x);
 }
 
@@ -813,7 +813,7 @@ template <bool fused>
 }
 
 #ifdef KALVOR_FMA_DISPATCH
-[[gnu::noinline]] KALVOR_FMA_TARGET void CalcFormFused(State& state, std::int16_t index, double* x) {
+[[gnu::noinline]] KALVOR_FMA_TARGET void CalcFormFused(State& state, std::int16_t index, double* x) noexcept {
   CalcFormAs<true>(state, index, x);
 }
 
