@@ -13,5 +13,5 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
 # GoogleTest built from source for this target; only the stage tests and the exports.
 set(KALVOR_32BIT_LINUX ON CACHE BOOL "32-bit x86 Linux build, tests under emulation" FORCE)
 
-find_program(KALVOR_QEMU_I386 qemu-i386-static REQUIRED)
+find_program(KALVOR_QEMU_I386 NAMES qemu-i386 qemu-i386-static REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KALVOR_QEMU_I386})

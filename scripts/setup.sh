@@ -7,9 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   clang libclang-rt-14-dev
-  g++-mingw-w64-i686
-  g++-multilib qemu-user-static
-  wine wine32 xvfb xdotool x11-utils imagemagick
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64
+  g++-multilib qemu-user
+  wine wine32 wine64 fonts-wine xvfb xdotool x11-utils imagemagick
   halibut
   libxml2-utils
 )
@@ -30,5 +30,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# Where the kernel refuses 32-bit x86 programs, Wine's 32-bit side runs under qemu.
+bash "$(dirname "${BASH_SOURCE[0]}")/qemu/setup.sh"
 
 echo "setup: all packages present"

@@ -1,0 +1,13 @@
+# Sourced: the tests left out where 32-bit x86 code runs under qemu. qemu computes the x87 unit's
+# sine and cosine instructions (fsin, fcos) in doubles, a few places short of the real unit, so the
+# tests that hold the library's sine and cosine against that unit cannot pass there; they run
+# natively and under Wine on a kernel that runs 32-bit programs.
+KALVOR_QEMU_EXCLUDED=(
+  '*SettledMathTest.*/sine*'
+  '*SettledMathTest.*/cosine*'
+  'Differential.MutatedCodes'
+  'Differential/ProductKinds.GeneratedFormulas/*'
+)
+# The same as a GoogleTest filter (for test programs that run whole) and as a CTest regex.
+KALVOR_QEMU_GTEST_FILTER="-$(IFS=:; echo "${KALVOR_QEMU_EXCLUDED[*]}")"
+KALVOR_QEMU_CTEST_EXCLUDE=$(printf '%s\n' "${KALVOR_QEMU_EXCLUDED[@]}" | sed 's/\./\\./g; s/\*/.*/g' | paste -sd'|')
