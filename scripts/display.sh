@@ -1,24 +1,50 @@
-# Sourced by the scripts that run Windows programs: a private Wine prefix and, when there is no
-# display, a virtual X display that goes away with the calling shell.
+# Sourced by the scripts that run Windows programs: a private Wine prefix, a virtual X display
+# that goes away with the calling shell when there is no display, and qemu's user-mode emulation
+# for Wine's 32-bit side where the kernel does not run 32-bit x86 programs (scripts/qemu/).
 
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko prompts, and no debugger: a crashing program ends instead of waiting in winedbg.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}
 export WINEPREFIX=${KALVOR_WINEPREFIX:-${TMPDIR:-/tmp}/kalvor-wineprefix}
-export WINEARCH=win32
+# A 64-bit prefix runs both kinds of program, and its service processes run natively even where
+# the 32-bit programs are emulated.
+export WINEARCH=win64
 
-# kalvor_wine_runs: whether Wine starts here. Its 32-bit loader needs a kernel that executes 32-bit
-# x86 programs, and some virtual machines' kernels do not.
+# Where 32-bit programs run under qemu, the trap-number shim goes into Wine's 32-bit processes
+# (and its empty 64-bit twin into every 64-bit one, which the same $LIB path reaches).
+KALVOR_QEMU_BINFMT=/proc/sys/fs/binfmt_misc/kalvor-qemu-i386
+KALVOR_QEMU_SHIM='/usr/local/lib/kalvor-qemu/$LIB/libkalvor-trapno.so'
+kalvor_emulated() {
+  grep -qx enabled "$KALVOR_QEMU_BINFMT" 2>/dev/null
+}
+if kalvor_emulated; then
+  case ":${LD_PRELOAD:-}:" in
+    *":$KALVOR_QEMU_SHIM:"*) ;;
+    *) export LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$KALVOR_QEMU_SHIM ;;
+  esac
+fi
+
+# kalvor_wine_runs: whether Wine starts here (natively or through the emulation).
 kalvor_wine_runs() {
   wine --version >/dev/null 2>&1
 }
 
-kalvor_no_wine_message() {
-  echo "Wine does not start on this machine: its kernel does not execute 32-bit x86 programs" \
-    "(wine --version: $(wine --version 2>&1 | tail -n 1))" >&2
+# kalvor_wine_kind: one line saying how the 32-bit Windows programs run here.
+kalvor_wine_kind() {
+  if kalvor_emulated; then
+    echo "emulated: the kernel does not run 32-bit x86 programs, so Wine's 32-bit side runs under $(qemu-i386 --version | head -n 1)"
+  else
+    echo "native: the kernel runs Wine's 32-bit side itself"
+  fi
 }
 
-# kalvor_wine_prefix: creates the prefix once; concurrent callers wait for the first.
+kalvor_no_wine_message() {
+  echo "Wine does not start on this machine (wine --version: $(wine --version 2>&1 | tail -n 1));" \
+    "run scripts/setup.sh as root" >&2
+}
+
+# kalvor_wine_prefix: creates the prefix once; concurrent callers wait for the first. Xvfb has no
+# window manager, so Wine manages its windows itself (else every DestroyWindow waits for one).
 kalvor_wine_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
@@ -26,10 +52,44 @@ kalvor_wine_prefix() {
     if [ ! -f "$WINEPREFIX/.kalvor-ready" ]; then
       rm -rf "$WINEPREFIX"
       wineboot -i >/dev/null 2>&1 || true
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
       wineserver -w
       touch "$WINEPREFIX/.kalvor-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
+}
+
+kalvor_stop_wineserver() {
+  wineserver -k >/dev/null 2>&1 || true
+}
+
+# kalvor_wine_session_start PREFIX: everything a run of Windows tests shares: a virtual display, the
+# prefix, and one wineserver with Wine's services for the whole run instead of one per program
+# (started with no output of their own, else they hold a test's output pipe open). Fails, saying
+# why, where Wine does not start. Under emulation the tests that qemu cannot pass are left out.
+kalvor_wine_session_start() {
+  export KALVOR_WINEPREFIX=$1 WINEPREFIX=$1
+  if ! kalvor_wine_runs; then
+    kalvor_no_wine_message
+    echo "Windows tests: NOT RUN" >&2
+    return 1
+  fi
+  kalvor_start_xvfb
+  trap kalvor_wine_session_stop EXIT
+  kalvor_wine_prefix
+  wineserver -p >/dev/null 2>&1
+  wine cmd /c exit >/dev/null 2>&1
+  if kalvor_emulated; then
+    . "$(dirname "${BASH_SOURCE[0]}")/qemu/exclusions.sh"
+    export GTEST_FILTER=$KALVOR_QEMU_GTEST_FILTER
+    echo "Windows tests: left out under emulation (x87 sine and cosine): ${KALVOR_QEMU_EXCLUDED[*]}"
+  fi
+}
+
+kalvor_wine_session_stop() {
+  kalvor_stop_wineserver
+  kalvor_stop_xvfb
+  unset GTEST_FILTER
 }
 
 # kalvor_start_xvfb: starts Xvfb on the first free display number and exports DISPLAY.

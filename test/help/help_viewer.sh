@@ -9,13 +9,12 @@ help_file=$2
 screenshot=$3
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/scripts/display.sh"
-kalvor_wine_prefix
-
 started_xvfb=0
 if [ -z "${DISPLAY:-}" ]; then
   kalvor_start_xvfb
   started_xvfb=1
 fi
+kalvor_wine_prefix
 
 help_path=$(winepath -w "$help_file")
 
