@@ -34,20 +34,19 @@ std::string WithExtension(std::string name) {
 }
 
 template <std::size_t>
-using Word = std::uint32_t;
+using Slot = Argument;
 
-// Calls `function` with the first N arguments; the callee removes them (stdcall).
+// Calls `function` with the first N arguments; on 32-bit Windows the callee removes them (stdcall).
 template <std::size_t... I>
-std::uint32_t CallStdcall(FARPROC function, const std::uint32_t* arguments,
-                          std::index_sequence<I...>) {
-  using Function = std::uint32_t(__stdcall*)(Word<I>...);
+std::uint32_t CallStdcall(FARPROC function, const Argument* arguments, std::index_sequence<I...>) {
+  using Function = std::uint32_t(__stdcall*)(Slot<I>...);
   return reinterpret_cast<Function>(reinterpret_cast<void*>(function))(arguments[I]...);
 }
 
 template <std::size_t... N>
 constexpr auto MakeCallers(std::index_sequence<N...>) {
-  using Caller = std::uint32_t (*)(FARPROC, const std::uint32_t*);
-  return std::array<Caller, sizeof...(N)>{[](FARPROC f, const std::uint32_t* a) {
+  using Caller = std::uint32_t (*)(FARPROC, const Argument*);
+  return std::array<Caller, sizeof...(N)>{[](FARPROC f, const Argument* a) {
     return CallStdcall(f, a, std::make_index_sequence<N>{});
   }...};
 }
@@ -66,7 +65,7 @@ void FreeLibraryAtEnd() {
   libraryHandle = nullptr;
 }
 
-std::uint32_t CallByName(const char* name, std::initializer_list<std::uint32_t> arguments) {
+std::uint32_t CallByName(const char* name, std::initializer_list<Argument> arguments) {
   HMODULE module = GetModuleHandleA(std::string(WithoutDirectory(libraryName)).c_str());
   const bool loadedHere = module == nullptr;
   if (loadedHere) module = LoadLibraryA(WithExtension(libraryName).c_str());
@@ -78,7 +77,7 @@ std::uint32_t CallByName(const char* name, std::initializer_list<std::uint32_t> 
     ReportAndEnd(kExportMissing + std::string(name));
   }
 
-  const std::vector<std::uint32_t> values(arguments);
+  const std::vector<Argument> values(arguments);
   std::uint32_t result = 0;
   RunOnGuiThread([&] { result = kCallers.at(values.size())(function, values.data()); });
   if (loadedHere) FreeLibrary(module);

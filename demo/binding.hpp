@@ -12,8 +12,13 @@ namespace demo {
 void LoadLibraryAtStart(std::string_view fileName);
 void FreeLibraryAtEnd();
 
-// Calls the export `name` of the library with 32-bit stdcall arguments on the GUI thread and
-// returns its 32-bit result. A missing library or export is reported and ends the program.
-std::uint32_t CallByName(const char* name, std::initializer_list<std::uint32_t> arguments);
+// One argument of an export: every argument travels in a pointer-sized slot (32 bits on 32-bit
+// Windows, 64 on 64-bit Windows), whatever its type.
+using Argument = std::uintptr_t;
+
+// Calls the export `name` of the library on the GUI thread (stdcall on 32-bit Windows, the one
+// calling convention on 64-bit Windows) and returns its 32-bit result. A missing library or
+// export is reported and ends the program.
+std::uint32_t CallByName(const char* name, std::initializer_list<Argument> arguments);
 
 }  // namespace demo

@@ -8,13 +8,11 @@
 namespace demo {
 namespace {
 
-constexpr std::uint32_t kSlot = 1;
+constexpr Argument kSlot = 1;
 
-std::uint32_t Address(void* data) {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
-}
+Argument Address(void* data) { return reinterpret_cast<Argument>(data); }
 
-std::uint32_t Handle(HWND window) { return Address(window); }
+Argument Handle(HWND window) { return Address(window); }
 
 }  // namespace
 
@@ -22,7 +20,7 @@ bool SetFormRejected(std::string& formula, HWND owner) {
   BringToForeground(MainWindow());
   // std::string keeps a NUL after its last byte, where the library may write its terminator.
   CallByName("klv_SetForm", {kSlot, Address(formula.data()),
-                             static_cast<std::uint32_t>(formula.size()), Handle(owner)});
+                             static_cast<Argument>(formula.size()), Handle(owner)});
   return std::all_of(formula.begin(), formula.end(), [](char c) { return c == '\0'; });
 }
 

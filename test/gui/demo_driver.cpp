@@ -2,6 +2,9 @@
 
 #include "menu_probe.hpp"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -69,16 +72,6 @@ RECT ClientRectIn(HWND dialog, HWND child) {
   GetWindowRect(child, &rect);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
-}
-
-std::vector<HWND> TextsAt(HWND dialog, int x, int y) {
-  std::vector<HWND> texts;
-  for (HWND child : Children(dialog)) {
-    const RECT r = ClientRectIn(dialog, child);
-    const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-    if (inside && IsWindowVisible(child) && ClassOf(child) == "Static") texts.push_back(child);
-  }
-  return texts;
 }
 
 std::string WindowsPath(const std::string& path) {
@@ -235,6 +228,20 @@ DWORD RunRemote(HANDLE process, const void* function, const void* argument) {
   return code;
 }
 
+// Where the module `name` (a file name) is loaded in the process `processId`; nullptr if it is not.
+const char* RemoteModuleBase(DWORD processId, const char* name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+  if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+  MODULEENTRY32 module = {};
+  module.dwSize = sizeof module;
+  const char* base = nullptr;
+  for (BOOL more = Module32First(snapshot, &module); more && !base; more = Module32Next(snapshot, &module)) {
+    if (lstrcmpiA(module.szModule, name) == 0) base = reinterpret_cast<const char*>(module.modBaseAddr);
+  }
+  CloseHandle(snapshot);
+  return base;
+}
+
 }  // namespace
 
 std::string MenuTexts(const Demo& demo) {
@@ -249,16 +256,17 @@ std::string MenuTexts(const Demo& demo) {
   const HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, demo.processId());
   void* remote = VirtualAllocEx(process, nullptr, sizeof request, MEM_COMMIT, PAGE_READWRITE);
   WriteProcessMemory(process, remote, &request, sizeof request, nullptr);
-  // kernel32 and the probe sit at the same addresses in both processes; the probe's entry is
-  // found at the same offset from its base.
+  // kernel32 sits at the same address in both processes; the probe's entry is found at the same
+  // offset from its base (the thread's exit code cannot carry a 64-bit base).
   const auto loadLibrary = reinterpret_cast<const void*>(
       GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA"));
-  const DWORD remoteBase = RunRemote(process, loadLibrary, remote);
+  RunRemote(process, loadLibrary, remote);
+  const char* remoteBase = RemoteModuleBase(demo.processId(), "menu_probe.dll");
   const HMODULE local = LoadLibraryA(probe.c_str());
   if (!remoteBase || !local) Fail("cannot load the menu probe");
   const auto offset = reinterpret_cast<const char*>(GetProcAddress(local, "WriteMenuTexts")) -
                       reinterpret_cast<const char*>(local);
-  RunRemote(process, reinterpret_cast<const char*>(remoteBase) + offset, remote);
+  RunRemote(process, remoteBase + offset, remote);
   VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   CloseHandle(process);
 
@@ -363,6 +371,16 @@ void PostKey(HWND window, WPARAM key) {
 
 void PostAltF4(HWND window) { PostMessageA(window, WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29)); }
 
+std::vector<HWND> TextsAt(HWND dialog, int x, int y) {
+  std::vector<HWND> texts;
+  for (HWND child : Children(dialog)) {
+    const RECT r = ClientRectIn(dialog, child);
+    const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    if (inside && IsWindowVisible(child) && ClassOf(child) == "Static") texts.push_back(child);
+  }
+  return texts;
+}
+
 std::string TextAt(HWND dialog, int x, int y) {
   const auto texts = TextsAt(dialog, x, y);
   return texts.empty() ? std::string() : Text(texts.front());
@@ -370,8 +388,13 @@ std::string TextAt(HWND dialog, int x, int y) {
 
 int CountTextsAt(HWND dialog, int x, int y) { return static_cast<int>(TextsAt(dialog, x, y).size()); }
 
-std::string WaitNewTextAt(HWND dialog, int x, int y, int countBefore) {
-  if (!WaitFor([&] { return CountTextsAt(dialog, x, y) > countBefore; })) {
+std::string WaitNewTextAt(HWND dialog, int x, int y, const std::vector<HWND>& before) {
+  // The demo creates a text and then raises it above the older ones: wait for both.
+  const auto newOnTop = [&] {
+    const auto texts = TextsAt(dialog, x, y);
+    return !texts.empty() && std::find(before.begin(), before.end(), texts.front()) == before.end();
+  };
+  if (!WaitFor(newOnTop)) {
     Fail("no new text at " + std::to_string(x) + "," + std::to_string(y));
   }
   return TextAt(dialog, x, y);

@@ -1,5 +1,5 @@
-// A 32-bit host for Kalvor.DLL: loads it by file name, binds the exports by name and by ordinal,
-// and runs the shared formula table and the slot cases through the stdcall exports.
+// A Windows host for Kalvor.DLL, 32-bit or 64-bit: loads it by file name, binds the exports by name
+// and by ordinal, and runs the shared formula table and the slot cases through the exports.
 #include <windows.h>
 #include <xmmintrin.h>
 
@@ -65,7 +65,7 @@ struct Library {
 void CheckExportTable(const Library& lib) {
   const auto base = reinterpret_cast<const BYTE*>(lib.module);
   const auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  const auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);  // this build's own width
   const auto& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   const auto exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
   Check(exports->NumberOfNames == 6, "six exported names");

@@ -18,10 +18,13 @@
 
 #include "../formula_cases.hpp"
 
-// CallStdcall(fn, args, count, result): pushes `count` 32-bit arguments (args[0] last, so that it
-// ends on top), calls fn and stores EAX in *result. Returns 0 when ESP, EBX and ESI came back as
-// they were, 1 otherwise.
-extern "C" int32_t CallStdcall(const void* fn, const uint32_t* args, int32_t count, uint32_t* result);
+// CallStdcall(fn, args, count, result): calls fn with `count` (at most 4) pointer-sized arguments
+// and stores its 32-bit result in *result. Returns 0 when the stack pointer and the registers the
+// callee must keep came back as they were, 1 otherwise.
+extern "C" int32_t CallStdcall(const void* fn, const uintptr_t* args, int32_t count, uint32_t* result);
+#if defined(__i386__)
+// stdcall: the arguments are pushed (args[0] last, so that it ends on top) and the callee removes
+// them; EBX, ESI, EDI and EBP are kept.
 __asm__(
     ".text\n"
     ".globl _CallStdcall\n"
@@ -61,6 +64,84 @@ __asm__(
     "  popl %ebx\n"
     "  popl %ebp\n"
     "  ret\n");
+#elif defined(__x86_64__)
+// The x64 convention: the first four arguments in RCX, RDX, R8 and R9 (all four are loaded; the
+// caller pads `args`), 32 bytes of shadow space, the caller removes nothing; RBX, RSI, RDI and
+// R12 to R15 are kept.
+__asm__(
+    ".text\n"
+    ".globl CallStdcall\n"
+    "CallStdcall:\n"
+    "  pushq %rbp\n"
+    "  movq %rsp, %rbp\n"
+    "  pushq %rbx\n"
+    "  pushq %rsi\n"
+    "  pushq %rdi\n"
+    "  pushq %r12\n"
+    "  pushq %r13\n"
+    "  pushq %r14\n"
+    "  pushq %r15\n"
+    "  pushq %r9\n"                 // result pointer at -64(%rbp)
+    "  subq $32, %rsp\n"            // shadow space; RSP is now -96(%rbp), 16-byte aligned
+    "  movq %rcx, %rax\n"
+    "  movq %rdx, %r10\n"
+    "  movq 0(%r10), %rcx\n"
+    "  movq 8(%r10), %rdx\n"
+    "  movq 16(%r10), %r8\n"
+    "  movq 24(%r10), %r9\n"
+    "  movabsq $0x5A5A5A5A5A5A5A5A, %rbx\n"
+    "  movabsq $0xA5A5A5A5A5A5A5A5, %rsi\n"
+    "  movabsq $0x3C3C3C3C3C3C3C3C, %rdi\n"
+    "  movabsq $0xC3C3C3C3C3C3C3C3, %r12\n"
+    "  movabsq $0x6969696969696969, %r13\n"
+    "  movabsq $0x9696969696969696, %r14\n"
+    "  movabsq $0x0F0F0F0F0F0F0F0F, %r15\n"
+    "  call *%rax\n"
+    "  movq -64(%rbp), %rcx\n"
+    "  movl %eax, (%rcx)\n"
+    "  xorl %eax, %eax\n"
+    "  leaq -96(%rbp), %rdx\n"
+    "  cmpq %rdx, %rsp\n"
+    "  setne %al\n"
+    "  movabsq $0x5A5A5A5A5A5A5A5A, %rdx\n"
+    "  cmpq %rdx, %rbx\n"
+    "  setne %cl\n"
+    "  orb %cl, %al\n"
+    "  movabsq $0xA5A5A5A5A5A5A5A5, %rdx\n"
+    "  cmpq %rdx, %rsi\n"
+    "  setne %cl\n"
+    "  orb %cl, %al\n"
+    "  movabsq $0x3C3C3C3C3C3C3C3C, %rdx\n"
+    "  cmpq %rdx, %rdi\n"
+    "  setne %cl\n"
+    "  orb %cl, %al\n"
+    "  movabsq $0xC3C3C3C3C3C3C3C3, %rdx\n"
+    "  cmpq %rdx, %r12\n"
+    "  setne %cl\n"
+    "  orb %cl, %al\n"
+    "  movabsq $0x6969696969696969, %rdx\n"
+    "  cmpq %rdx, %r13\n"
+    "  setne %cl\n"
+    "  orb %cl, %al\n"
+    "  movabsq $0x9696969696969696, %rdx\n"
+    "  cmpq %rdx, %r14\n"
+    "  setne %cl\n"
+    "  orb %cl, %al\n"
+    "  movabsq $0x0F0F0F0F0F0F0F0F, %rdx\n"
+    "  cmpq %rdx, %r15\n"
+    "  setne %cl\n"
+    "  orb %cl, %al\n"
+    "  leaq -56(%rbp), %rsp\n"
+    "  popq %r15\n"
+    "  popq %r14\n"
+    "  popq %r13\n"
+    "  popq %r12\n"
+    "  popq %rdi\n"
+    "  popq %rsi\n"
+    "  popq %rbx\n"
+    "  popq %rbp\n"
+    "  ret\n");
+#endif
 
 namespace {
 
@@ -73,7 +154,7 @@ void Fail(const std::string& what) {
   if (++failures <= 20) std::printf("FAILED: %s\n", what.c_str());
 }
 
-uint32_t Word(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+uintptr_t Word(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
 struct ControlWords {
   uint16_t x87;
@@ -128,28 +209,34 @@ class Library {
     return true;
   }
 
-  void SetFDim(int32_t count) { Call(kSetFDim, {static_cast<uint32_t>(count)}); }
+  void SetFDim(int32_t count) { Call(kSetFDim, {Int(count)}); }
   void SetForm(int32_t slot, char* text, int32_t length) {
-    Call(kSetForm, {static_cast<uint32_t>(slot), Word(text), static_cast<uint32_t>(length), 0});
+    Call(kSetForm, {Int(slot), Word(text), Int(length), 0});
   }
   int32_t GetErrNr() { return static_cast<int32_t>(Call(kGetErrNr, {})); }
-  void InsYZ(int32_t slot, double* y, double* z) {
-    Call(kInsYZ, {static_cast<uint32_t>(slot), Word(y), Word(z)});
-  }
-  void CalcForm(int32_t slot, double* x) { Call(kCalcForm, {static_cast<uint32_t>(slot), Word(x)}); }
+  void InsYZ(int32_t slot, double* y, double* z) { Call(kInsYZ, {Int(slot), Word(y), Word(z)}); }
+  void CalcForm(int32_t slot, double* x) { Call(kCalcForm, {Int(slot), Word(x)}); }
 
   long calls = 0;
 
  private:
   enum Export { kSetFDim, kSetForm, kGetErrNr, kInsYZ, kCalcForm };
 
-  uint32_t Call(Export which, std::initializer_list<uint32_t> args) {
+  // A 32-bit argument in its slot; on 64-bit Windows the slot's upper half is left undefined,
+  // filled here with a pattern the callee must ignore.
+  static uintptr_t Int(int32_t value) {
+    return static_cast<uint32_t>(value) | static_cast<uintptr_t>(~static_cast<uintptr_t>(0xFFFFFFFFu));
+  }
+
+  uint32_t Call(Export which, std::initializer_list<uintptr_t> args) {
     static const char* const kNames[] = {"klv_SetFDim", "klv_SetForm", "klv_GetErrNr", "klv_InsYZ",
                                          "klv_CalcForm"};
     ClearFlags();
     const ControlWords before = Current();
+    uintptr_t padded[4] = {};
+    std::copy(args.begin(), args.end(), padded);
     uint32_t result = 0;
-    if (CallStdcall(exports_[which], args.begin(), static_cast<int32_t>(args.size()), &result) != 0) {
+    if (CallStdcall(exports_[which], padded, static_cast<int32_t>(args.size()), &result) != 0) {
       Fail(std::string(kNames[which]) + " left the stack or a kept register changed");
     }
     if (!(Current() == before)) Fail(std::string(kNames[which]) + " changed the control words");
