@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace gui {
 
@@ -70,11 +71,13 @@ void ClickListEntry(HWND list, int index);
 void PostKey(HWND window, WPARAM key);
 void PostAltF4(HWND window);
 
+// The visible static texts at a place of the dialog's client area, the topmost first.
+std::vector<HWND> TextsAt(HWND dialog, int x, int y);
 // What the user sees at a place of the dialog's client area: the newest static text there.
 std::string TextAt(HWND dialog, int x, int y);
 int CountTextsAt(HWND dialog, int x, int y);
-// Waits until a new static text appears at the place and returns its text.
-std::string WaitNewTextAt(HWND dialog, int x, int y, int countBefore);
+// Waits until a static text that is not among `before` lies on top at the place; returns its text.
+std::string WaitNewTextAt(HWND dialog, int x, int y, const std::vector<HWND>& before);
 
 // Polls `condition` every few milliseconds until it holds or the time is up.
 template <class Condition>

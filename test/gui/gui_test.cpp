@@ -163,14 +163,14 @@ void Help() {
 
 // Presses Berechnen and returns the newest text at the probe point once a new one is there.
 std::string Calculate(HWND dialog, int x, int y) {
-  const int before = CountTextsAt(dialog, x, y);
+  const auto before = TextsAt(dialog, x, y);
   Click(FindControl(dialog, "Button", "&Berechnen"));
   return WaitNewTextAt(dialog, x, y, before);
 }
 
 // Pressing Berechnen when the library will show a message: checks the message, then the text.
 std::string CalculateWithMessage(const Demo& demo, HWND dialog, int x, int y, int error) {
-  const int before = CountTextsAt(dialog, x, y);
+  const auto before = TextsAt(dialog, x, y);
   Click(FindControl(dialog, "Button", "&Berechnen"));
   demo.ExpectBox(kLibraryCaption, LibraryText(error));
   return WaitNewTextAt(dialog, x, y, before);
