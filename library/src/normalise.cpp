@@ -24,7 +24,7 @@ struct NameGroup {
 
 // Longer names come before the shorter names they contain, so "sin" never cuts into "arsinh".
 // The exponential functions share their key "e" with the constant and are handled apart.
-constexpr std::array<NameGroup, 7> kNameGroups{{
+constexpr std::array<NameGroup, 8> kNameGroups{{
     {"ru", {{{"ru", 'r'}}}, 1},
     {"abs", {{{"abs", kPound}}}, 1},
     {"", {{{"sqrt", 'q'}}}, 1},
@@ -32,7 +32,11 @@ constexpr std::array<NameGroup, 7> kNameGroups{{
     {"cos", {{{"arcosh", 'i'}, {"cosh", 'v'}, {"arccos", 'd'}, {"cos", 'c'}}}, 4},
     {"tan", {{{"artanh", 'j'}, {"tanh", 'w'}, {"arctan", 'a'}, {"tan", 't'}}}, 4},
     {"cot", {{{"arcoth", 'k'}, {"arccot", 'o'}}}, 2},
+    {"log", {{{"logb2", 'm'}, {"logb10", 'n'}, {"log", 'l'}}}, 3},
 }};
+
+// The last row's name is parked while the constant e is written out.
+constexpr std::array<NameRow, 3> kExponentialRows{{{"expb2", 'f'}, {"expb10", 'g'}, {"exp", 'e'}}};
 
 void LowerCase(std::string& text) {
   for (char& c : text) {
@@ -63,13 +67,13 @@ void ReplaceName(std::string& text, std::string& checkCopy, std::string_view nam
 // The exponential's name is parked as "tmp" while every remaining "e" becomes the constant.
 void ReplaceExponentials(std::string& text, std::string& checkCopy) {
   if (!Contains(text, "e")) return;
-  ReplaceName(text, checkCopy, "expb2", 'f');
-  ReplaceName(text, checkCopy, "expb10", 'g');
-  ReplaceAll(text, "exp", "tmp");
-  RemoveAll(checkCopy, "exp");
+  ReplaceName(text, checkCopy, kExponentialRows[0].name, kExponentialRows[0].letter);
+  ReplaceName(text, checkCopy, kExponentialRows[1].name, kExponentialRows[1].letter);
+  ReplaceAll(text, kExponentialRows[2].name, "tmp");
+  RemoveAll(checkCopy, kExponentialRows[2].name);
   ReplaceAll(text, "e", kEText);
   RemoveAll(checkCopy, "e");
-  ReplaceName(text, checkCopy, "tmp", 'e');
+  ReplaceName(text, checkCopy, "tmp", kExponentialRows[2].letter);
 }
 
 void ReplaceNames(std::string& text, std::string& checkCopy) {
@@ -78,11 +82,6 @@ void ReplaceNames(std::string& text, std::string& checkCopy) {
     for (int i = 0; i < group.rowCount; ++i) {
       ReplaceName(text, checkCopy, group.rows[i].name, group.rows[i].letter);
     }
-  }
-  if (Contains(text, "log")) {
-    ReplaceName(text, checkCopy, "logb2", 'm');
-    ReplaceName(text, checkCopy, "logb10", 'n');
-    ReplaceName(text, checkCopy, "log", 'l');
   }
   ReplaceExponentials(text, checkCopy);
 }
@@ -107,6 +106,15 @@ void AddLeadingZeros(std::string& text) {
 }
 
 }  // namespace
+
+std::vector<FunctionName> FunctionNames() {
+  std::vector<FunctionName> names;
+  for (const NameGroup& group : kNameGroups) {
+    for (int i = 0; i < group.rowCount; ++i) names.push_back({group.rows[i].name, group.rows[i].letter});
+  }
+  for (const NameRow& row : kExponentialRows) names.push_back({row.name, row.letter});
+  return names;
+}
 
 int16_t Normalise(std::string& text) {
   LowerCase(text);

@@ -109,6 +109,13 @@ int32_t GetErrNr(State& state);
 // of the first failing check.
 int16_t Normalise(std::string& text);
 
+// The function names the normalisation recognises, each with its function letter.
+struct FunctionName {
+  std::string_view name;
+  char letter;
+};
+std::vector<FunctionName> FunctionNames();
+
 // check.cpp: the syntax checks, each returning 0 or its error number.
 int16_t CheckDoubledSymbols(std::string_view text);
 int16_t CheckAdmissibleChars(std::string checkCopy);
