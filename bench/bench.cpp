@@ -114,9 +114,8 @@ void EvalNative(benchmark::State& state, const Formula& f) {
 void BatchKalvor(benchmark::State& state, const Formula& f) {
   kalvor::Engine engine;
   double y = kY, z = kZ;
-  engine.SetForm(1, f.kalvor);
+  if (engine.SetForm(1, f.kalvor) != 0) return state.SkipWithError("formula refused");
   engine.InsYZ(1, &y, &z);
-  if (engine.GetErrNr() != 0) return state.SkipWithError("formula refused");
   for (auto _ : state) {
     kalvor::Results results = engine.CalcForm(1, XValues());
     benchmark::DoNotOptimize(results.values.data());

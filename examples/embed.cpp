@@ -2,6 +2,7 @@
 #include <kalvor.hpp>
 
 #include <array>
+#include <cstdint>
 #include <iostream>
 
 int main() {
@@ -16,17 +17,28 @@ int main() {
   engine.InsYZ(1, &y, &z);
   std::cout << "X^2 - Y at X = 3: " << engine.CalcForm(1, 3.0) << '\n';
 
-  // A whole array of X at once: one value and one error number per X.
-  engine.SetForm(1, "1/X");
+  // A whole array of X at once, into the caller's arrays: one value and one error number per X.
+  if (engine.SetForm(1, "1/X") != kalvor::Error::kNone) return 1;
   const std::array<double, 4> xs{-2.0, 0.0, 0.5, 4.0};
-  const kalvor::Results results = engine.CalcForm(1, xs);
+  std::array<double, 4> values;
+  std::array<int32_t, 4> errors;
+  engine.CalcForm(1, xs, values, errors);
   for (std::size_t i = 0; i < xs.size(); ++i) {
     std::cout << "1/X at X = " << xs[i] << ": ";
-    if (results.errors[i] == 0) {
-      std::cout << results.values[i] << '\n';
+    if (errors[i] == kalvor::Error::kNone) {
+      std::cout << values[i] << '\n';
     } else {
-      std::cout << "error " << results.errors[i] << ", " << kalvor::ErrorTextUtf8(results.errors[i]) << '\n';
+      std::cout << "error " << errors[i] << ", " << kalvor::ErrorTextUtf8(errors[i]) << '\n';
     }
+  }
+
+  // Formulas typed in UTF-8 ("°" is two bytes there) are converted to the library's Windows-1252.
+  if (engine.SetForm(1, "SIN((X)\u00B0)", kalvor::Encoding::kUtf8) != 0) return 1;
+  std::cout << "SIN((X)\u00B0) at X = 90: " << engine.CalcForm(1, 90) << '\n';
+
+  // The linter says where a formula means something other than it seems.
+  for (const kalvor::Finding& finding : kalvor::Lint("-X^2", kalvor::Encoding::kUtf8)) {
+    std::cout << "-X^2: " << kalvor::LintCodeName(finding.code) << " at byte " << finding.position << '\n';
   }
 
   // Rejected formulas report their number straight away.

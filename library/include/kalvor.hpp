@@ -5,12 +5,14 @@
 #ifndef KALVOR_HPP
 #define KALVOR_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "kalvor.h"
@@ -25,6 +27,39 @@
 namespace kalvor {
 
 using Window = void*;
+
+// The library's error numbers. GetErrNr and SetForm return them as plain numbers, which compare
+// with these directly (engine.SetForm(1, text) == kalvor::Error::kNone).
+enum class Error : int32_t {
+  kNone = 0,
+  kEmptyFormula = 2,
+  kBracketCount = 4,
+  kEmptyBrackets = 5,
+  kAdjacentBrackets = 6,
+  kFactorialPlacement = 8,
+  kDegreePlacement = 9,
+  kInadmissibleChar = 12,
+  kDoubledSymbol = 14,
+  kDivisionByZero = 22,
+  kFactorialDomain = 24,
+  kFactorialTooLarge = 26,
+  kZeroPower = 27,
+  kNegativeRoot = 28,
+  kLogarithmDomain = 30,
+  kArcSineDomain = 32,
+  kArcCosineDomain = 34,
+  kAreaCosineDomain = 36,
+  kAreaTangentDomain = 38,
+  kAreaCotangentDomain = 40,
+  kUndefinedFailure = 52,
+  kSyntax = 62,
+  kBadIndex = 82,
+};
+
+constexpr bool operator==(int32_t number, Error error) noexcept { return number == static_cast<int32_t>(error); }
+
+// How a formula text is encoded: the library's own Windows-1252 ("°" is the byte 0xB0), or UTF-8.
+enum class Encoding { kWindows1252, kUtf8 };
 
 // Shows one error message. Receives the owner window given to the latest SetForm, the window that
 // was active then, and the message text and caption as Windows-1252 bytes.
@@ -41,6 +76,9 @@ struct Results {
   std::vector<int32_t> errors;  // the error number, 0 where there was none
 };
 
+// Slot indices and counts are ints; one outside the 16-bit range of the C exports names no slot
+// (error 82) and a count outside it makes none. A moved-from engine holds no slots and can make
+// none: every call on it fails with error 82 until another engine is assigned to it.
 class KALVOR_CXX_API Engine {
  public:
   Engine();
@@ -50,41 +88,107 @@ class KALVOR_CXX_API Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The six operations, with the semantics and arguments of the C exports.
-  void SetFDim(int16_t count) noexcept;
-  void SetForm(int16_t index, char* text, int16_t length, Window owner) noexcept;
-  int32_t GetErrNr() noexcept;
-  void InsYZ(int16_t index, double* y, double* z) noexcept;
-  void CalcForm(int16_t index, double* x) noexcept;
+  // False for a moved-from engine.
+  [[nodiscard]] bool valid() const noexcept { return state_ != nullptr; }
 
-  // Stores `text` (Windows-1252, up to its first NUL) in a slot; returns and clears the error.
-  int32_t SetForm(int16_t index, std::string_view text, Window owner = nullptr);
+  // The six operations, with the semantics and arguments of the C exports.
+  void SetFDim(int count) noexcept;
+  void SetForm(int index, char* text, int length, Window owner) noexcept;
+  [[nodiscard]] int32_t GetErrNr() noexcept;
+  void InsYZ(int index, double* y, double* z) noexcept;
+  void CalcForm(int index, double* x) noexcept;
+
+  // Stores `text` (up to its first NUL) in a slot; returns and clears the error. A UTF-8 text is
+  // converted first; a character without a Windows-1252 form is an inadmissible one (error 12).
+  [[nodiscard]] int32_t SetForm(int index, std::string_view text, Window owner = nullptr);
+  [[nodiscard]] int32_t SetForm(int index, std::string_view text, Encoding encoding, Window owner = nullptr);
 
   // Evaluates a slot for X and returns its value (0.0 after an error, which stays latched).
-  double CalcForm(int16_t index, double x) noexcept;
+  template <class Number>
+    requires std::is_arithmetic_v<Number>
+  [[nodiscard]] double CalcForm(int index, Number x) noexcept {
+    return CalcValue(index, static_cast<double>(x));
+  }
 
   // Evaluates a slot for every X in turn, reading and clearing the error after each one.
-  Results CalcForm(int16_t index, std::span<const double> xs);
+  [[nodiscard]] Results CalcForm(int index, std::span<const double> xs);
+
+  // The same into the caller's memory, without allocating: values[i] and errors[i] for xs[i].
+  // Evaluates as many X as both outputs have room for and returns that count.
+  std::size_t CalcForm(int index, std::span<const double> xs, std::span<double> values,
+                       std::span<int32_t> errors) noexcept;
 
   // Replaces the way messages are shown in message mode (the default: a message box on Windows,
   // one UTF-8 line on standard error elsewhere). An empty presenter shows nothing.
   void SetPresenter(Presenter presenter);
 
   // The working code of a slot, as the evaluator reads it; empty for an invalid index.
-  std::string FormulaCode(int16_t index) const;
+  [[nodiscard]] std::string FormulaCode(int index) const;
 
  private:
+  double CalcValue(int index, double x) noexcept;
+
   std::unique_ptr<detail::State> state_;
 };
 
 // The German text of an error number, as Windows-1252 bytes; empty for a number not in the table.
-KALVOR_CXX_API std::string_view ErrorText(int number) noexcept;
+[[nodiscard]] KALVOR_CXX_API std::string_view ErrorText(int number) noexcept;
 
 // The same text converted to UTF-8.
-KALVOR_CXX_API std::string ErrorTextUtf8(int number);
+[[nodiscard]] KALVOR_CXX_API std::string ErrorTextUtf8(int number);
 
 // The caption of every message box the library shows (Windows-1252).
-KALVOR_CXX_API std::string_view MessageCaption() noexcept;
+[[nodiscard]] KALVOR_CXX_API std::string_view MessageCaption() noexcept;
+
+// A UTF-8 text in Windows-1252. Where a character is not UTF-8 or has no Windows-1252 form,
+// `text` holds the byte 0x81 (no character, refused by the library) and the first such
+// character is described.
+struct Windows1252Text {
+  std::string text;
+  std::size_t failedAt = std::string_view::npos;  // byte offset in the UTF-8 text
+  std::size_t failedLength = 0;                    // bytes of that character
+  bool invalidUtf8 = false;                        // not UTF-8, rather than missing in Windows-1252
+  [[nodiscard]] bool ok() const noexcept { return failedAt == std::string_view::npos; }
+};
+
+[[nodiscard]] KALVOR_CXX_API Windows1252Text ToWindows1252(std::string_view utf8);
+[[nodiscard]] KALVOR_CXX_API std::string ToUtf8(std::string_view windows1252);
+
+// What the linter finds: constructs the library accepts or refuses whose meaning differs from the
+// usual mathematical reading. It only reads the text; what the library computes never changes.
+enum class LintCode {
+  kUnknownName,        // a word that is no name of the language (error 12)
+  kUnknownCharacter,   // a character that is no part of the language (error 12)
+  kJoinedNames,        // no name, yet accepted: removing names joins the rest into others
+  kBlankJoin,          // blanks are removed, so the parts around them join
+  kENotation,          // 1E5: the constant e between digits, not an exponent
+  kJoinedNumber,       // 2X, 2PI, XY: values written side by side form one number
+  kExtraPoint,         // 1.2.3: a number ends at its second point, the rest is ignored
+  kDroppedFactor,      // 2SIN(X): the operand before a function is dropped
+  kIgnoredRest,        // 2(3), (2)3: the evaluation stops and ignores the rest
+  kBracketProduct,     // )( is refused (error 6)
+  kBracketOrder,       // a bracket closed before it is opened, or never closed
+  kFunctionPower,      // SIN(X)^2 is SIN(X^2); SIN^2(X) fails
+  kSignPower,          // -2^2 is (-2)^2; (-3!) is (-3)!
+  kNegativeBase,       // (-8)^(1/3): the exponent of a negative base is rounded
+  kPostfixBrackets,    // 4!, (X!), (X)°: the postfix operators need brackets (errors 8, 9)
+  kDoubledSymbol,      // **, XX, //: refused (error 14)
+  kMissingOperand,     // 2+, SIN: an operator or function without its operand (error 62)
+  kNaturalLog,         // LOG is the natural logarithm
+};
+
+struct Finding {
+  std::size_t position;  // byte offset in the text as given (in its encoding)
+  LintCode code;
+  std::string text;  // one line, UTF-8: what the formula means and how to write what was meant
+};
+
+// The findings in the order of their positions.
+[[nodiscard]] KALVOR_CXX_API std::vector<Finding> Lint(std::string_view text,
+                                                       Encoding encoding = Encoding::kWindows1252);
+
+// The code's short name, such as "function-power".
+[[nodiscard]] KALVOR_CXX_API std::string_view LintCodeName(LintCode code) noexcept;
 
 }  // namespace kalvor
 

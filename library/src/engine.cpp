@@ -1,84 +1,144 @@
 // kalvor::Engine: the C++ face of one independent engine. No exception leaves a call: running out
 // of memory while a text is stored, rewritten or evaluated is error 52.
+#include <limits>
+
+#include "encoding.hpp"
 #include "fpu_guard.hpp"
 #include "state.hpp"
 
 namespace kalvor {
+namespace {
+
+// The error numbers of both faces are one table.
+static_assert(static_cast<int>(Error::kInadmissibleChar) == detail::kInadmissibleChar);
+static_assert(static_cast<int>(Error::kSyntax) == detail::kSyntax);
+static_assert(static_cast<int>(Error::kBadIndex) == detail::kBadIndex);
+
+// An index outside the 16-bit range names no slot: 0 is below every slot.
+int16_t SlotIndex(int index) {
+  const bool fits = index >= std::numeric_limits<int16_t>::min() && index <= std::numeric_limits<int16_t>::max();
+  return fits ? static_cast<int16_t>(index) : int16_t{0};
+}
+
+// A length beyond the 16-bit range takes the whole text, as any length longer than the text does.
+int16_t TextLength(int length) {
+  if (length == -1) return -1;
+  return length >= 0 && length <= std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(length) : int16_t{-2};
+}
+
+}  // namespace
 
 Engine::Engine() : state_(std::make_unique<detail::State>()) {}
 Engine::~Engine() = default;
 Engine::Engine(Engine&&) noexcept = default;
 Engine& Engine::operator=(Engine&&) noexcept = default;
 
-void Engine::SetFDim(int16_t count) noexcept {
+void Engine::SetFDim(int count) noexcept {
+  if (!state_) return;
   try {
-    detail::SetFDim(*state_, count);
+    detail::SetFDim(*state_, SlotIndex(count));
   } catch (...) {
   }
 }
 
-void Engine::SetForm(int16_t index, char* text, int16_t length, Window owner) noexcept {
-  detail::SetForm(*state_, index, text, length, owner);
+void Engine::SetForm(int index, char* text, int length, Window owner) noexcept {
+  if (!state_) return;
+  detail::SetForm(*state_, SlotIndex(index), text, TextLength(length), owner);
 }
 
-int32_t Engine::GetErrNr() noexcept { return detail::GetErrNr(*state_); }
+int32_t Engine::GetErrNr() noexcept {
+  return state_ ? detail::GetErrNr(*state_) : static_cast<int32_t>(Error::kBadIndex);
+}
 
-void Engine::InsYZ(int16_t index, double* y, double* z) noexcept {
+void Engine::InsYZ(int index, double* y, double* z) noexcept {
+  if (!state_) {
+    *y = *z = 0.0;
+    return;
+  }
   // Writing a value tests it like arithmetic does, so a signalling NaN from a host that unmasks
   // invalid operations would trap here as well.
   detail::FpuGuard guard;
   try {
-    detail::InsYZ(*state_, index, y, z);
+    detail::InsYZ(*state_, SlotIndex(index), y, z);
   } catch (...) {
     state_->pendingError = detail::kUndefinedFailure;
     detail::Report(*state_);
   }
 }
 
-void Engine::CalcForm(int16_t index, double* x) noexcept { detail::CalcForm(*state_, index, x); }
+void Engine::CalcForm(int index, double* x) noexcept {
+  if (!state_) {
+    *x = 0.0;
+    return;
+  }
+  detail::CalcForm(*state_, SlotIndex(index), x);
+}
 
 // The library clears a rejected text in place, so it works on a copy of the caller's view. Only
 // making that copy can throw (std::bad_alloc).
-int32_t Engine::SetForm(int16_t index, std::string_view text, Window owner) {
+int32_t Engine::SetForm(int index, std::string_view text, Window owner) {
   std::string copy(text);
   SetForm(index, copy.data(), -2, owner);  // a negative length other than -1 takes the whole text
   return GetErrNr();
 }
 
-double Engine::CalcForm(int16_t index, double x) noexcept {
+int32_t Engine::SetForm(int index, std::string_view text, Encoding encoding, Window owner) {
+  if (encoding == Encoding::kWindows1252) return SetForm(index, text, owner);
+  detail::Converted converted = detail::FromUtf8(text);
+  SetForm(index, converted.text.data(), -2, owner);
+  return GetErrNr();
+}
+
+double Engine::CalcValue(int index, double x) noexcept {
   CalcForm(index, &x);
   return x;
+}
+
+Results Engine::CalcForm(int index, std::span<const double> xs) {
+  Results results;
+  results.values.resize(xs.size());
+  results.errors.resize(xs.size());
+  static_cast<void>(CalcForm(index, xs, results.values, results.errors));
+  return results;
 }
 
 // As CalcForm and GetErrNr for each value in turn. The compiled form takes every stretch of values
 // it covers at once, under one guard; a value it leaves to the text evaluator goes alone. Values
 // of a stretch raise no error, so each reads 0 but the first, which reads what was latched before.
 // A value the compiled form declines is not offered to it a second time.
-Results Engine::CalcForm(int16_t index, std::span<const double> xs) {
-  Results results;
-  results.values.resize(xs.size());
-  results.errors.resize(xs.size());
+std::size_t Engine::CalcForm(int index, std::span<const double> xs, std::span<double> values,
+                             std::span<int32_t> errors) noexcept {
+  const std::size_t count = std::min({xs.size(), values.size(), errors.size()});
+  const int16_t slot = SlotIndex(index);
   std::size_t i = 0;
-  while (i < xs.size()) {
-    const std::size_t done = detail::CalcCompiledMany(*state_, index, &xs[i], xs.size() - i, &results.values[i]);
+  while (i < count) {
+    if (!state_) {
+      values[i] = 0.0;
+      errors[i++] = GetErrNr();
+      continue;
+    }
+    const std::size_t done = detail::CalcCompiledMany(*state_, slot, &xs[i], count - i, &values[i]);
     if (done > 0) {
-      results.errors[i] = GetErrNr();
+      errors[i] = GetErrNr();
+      for (std::size_t k = i + 1; k < i + done; ++k) errors[k] = 0;
       i += done;
     } else {  // the compiled form has just declined this value: straight to the text
       double x = xs[i];
-      detail::CalcFormAsText(*state_, index, &x);
-      results.values[i] = x;
-      results.errors[i] = GetErrNr();
-      ++i;
+      detail::CalcFormAsText(*state_, slot, &x);
+      values[i] = x;
+      errors[i++] = GetErrNr();
     }
   }
-  return results;
+  return count;
 }
 
-void Engine::SetPresenter(Presenter presenter) { state_->presenter = std::move(presenter); }
+void Engine::SetPresenter(Presenter presenter) {
+  if (state_) state_->presenter = std::move(presenter);
+}
 
-std::string Engine::FormulaCode(int16_t index) const {
-  return state_->ValidIndex(index) ? state_->SlotAt(index).code : std::string();
+std::string Engine::FormulaCode(int index) const {
+  const int16_t slot = SlotIndex(index);
+  return state_ && state_->ValidIndex(slot) ? state_->SlotAt(slot).code : std::string();
 }
 
 }  // namespace kalvor

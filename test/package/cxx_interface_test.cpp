@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <concepts>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -44,7 +46,7 @@ bool Same(const Results& a, const Results& b) {
 
 // Stores a case's formula with its Y and Z in slot 1.
 void Prepare(Engine& engine, const FormulaCase& c) {
-  engine.SetForm(1, c.text);
+  static_cast<void>(engine.SetForm(1, c.text));  // a case may be a refused formula
   double y = c.y, z = c.z;
   engine.InsYZ(1, &y, &z);
 }
@@ -118,8 +120,8 @@ TEST(ArrayCalcForm, FallbacksInsideOneBatch) {
                                std::numeric_limits<double>::infinity(), 1e20, -0.0, 1e-300, 5.0, 0.0};
   for (const char* formula : {"1/x", "sqrt(x)+1", "ln(x)*2", "x^2-x", "(x)!", "2x", "x^-1+x"}) {
     Engine batch, single;
-    batch.SetForm(1, formula);
-    single.SetForm(1, formula);
+    static_cast<void>(batch.SetForm(1, formula));  // "ln" is refused; the empty slot is a case too
+    static_cast<void>(single.SetForm(1, formula));
     EXPECT_TRUE(Same(batch.CalcForm(1, xs), OneByOne(single, 1, xs))) << formula;
   }
 }
@@ -134,7 +136,7 @@ TEST(ArrayCalcForm, EdgesOfTheSlotAndTheLatchedError) {
   ASSERT_EQ(engine.SetForm(1, "x*10"), 0);
   EXPECT_TRUE(engine.CalcForm(1, std::span<const double>()).values.empty());
   // An error left unread before the call belongs to the first X, exactly as one by one.
-  engine.CalcForm(9, 0.0);
+  static_cast<void>(engine.CalcForm(9, 0.0));
   const Results r = engine.CalcForm(1, xs);
   EXPECT_EQ(r.errors, (std::vector<int32_t>{82, 0, 0}));
   EXPECT_EQ(r.values, (std::vector<double>{10.0, 20.0, 30.0}));
@@ -173,6 +175,164 @@ TEST(Engines, OnSeveralThreadsNeverInterfere) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(mismatches.load(), 0);
+}
+
+}  // namespace
+
+// --- The interface's own safety: moved-from engines, overloads, int indices, UTF-8, spans.
+
+// count_allocations.cpp counts every allocation of the program.
+extern std::atomic<long> allocations;
+
+namespace {
+
+using kalvor::Encoding;
+using kalvor::Error;
+
+TEST(MovedFromEngine, FailsEveryCallWithError82UntilAssigned) {
+  Engine engine;
+  ASSERT_EQ(engine.SetForm(1, "x+1"), 0);
+  Engine taker(std::move(engine));
+  EXPECT_EQ(taker.CalcForm(1, 2.0), 3.0);
+
+  EXPECT_FALSE(engine.valid());  // NOLINT(bugprone-use-after-move): the point of the test
+  EXPECT_TRUE(engine.SetForm(1, "2") == Error::kBadIndex);
+  char text[] = "2";
+  engine.SetForm(1, text, -2, nullptr);
+  EXPECT_EQ(engine.GetErrNr(), 82);
+  engine.SetFDim(3);
+  EXPECT_EQ(engine.CalcForm(1, 5.0), 0.0);
+  EXPECT_EQ(engine.GetErrNr(), 82);
+  double y = 7.0, z = 8.0, x = 9.0;
+  engine.InsYZ(1, &y, &z);
+  engine.CalcForm(1, &x);
+  EXPECT_EQ(y, 0.0);
+  EXPECT_EQ(z, 0.0);
+  EXPECT_EQ(x, 0.0);
+  EXPECT_EQ(engine.FormulaCode(1), "");
+  const std::vector<double> xs{1.0, 2.0};
+  const Results r = engine.CalcForm(1, xs);
+  EXPECT_EQ(r.errors, (std::vector<int32_t>{82, 82}));
+  EXPECT_EQ(r.values, (std::vector<double>{0.0, 0.0}));
+  engine.SetPresenter(nullptr);
+
+  engine = std::move(taker);  // assigning makes it whole again
+  EXPECT_TRUE(engine.valid());
+  EXPECT_EQ(engine.CalcForm(1, 4.0), 5.0);
+  engine = Engine();
+  EXPECT_EQ(engine.SetForm(1, "6"), 0);
+}
+
+// The value overload takes any arithmetic X, so CalcForm(1, 0) is a value, not a null pointer.
+template <class X>
+concept Evaluates = requires(Engine& e, X x) {
+  { e.CalcForm(1, x) } -> std::same_as<double>;
+};
+static_assert(Evaluates<int> && Evaluates<double> && Evaluates<float> && Evaluates<long long>);
+
+TEST(Overloads, ValueIndexAndPointerCallsAreUnambiguous) {
+  Engine engine;
+  ASSERT_EQ(engine.SetForm(1, "x+10"), 0);
+  EXPECT_EQ(engine.CalcForm(1, 0), 10.0);
+  EXPECT_EQ(engine.CalcForm(1, 2), 12.0);
+  EXPECT_EQ(engine.CalcForm(1, 0.5f), 10.5);
+  double x = 1.0;
+  engine.CalcForm(1, &x);
+  EXPECT_EQ(x, 11.0);
+  const int slot = 1;  // an int slot compiles cleanly under -Wconversion
+  EXPECT_EQ(engine.CalcForm(slot, 3), 13.0);
+}
+
+// An int that does not fit the exports' 16 bits names no slot; the C call would take its low half.
+TEST(Overloads, IntIndicesOutsideSixteenBitsNameNoSlot) {
+  Engine engine;
+  engine.SetFDim(2);
+  ASSERT_EQ(engine.SetForm(1, "7"), 0);
+  for (const int index : {65537, -65535, 0, 3, 1 << 30}) {
+    EXPECT_EQ(engine.CalcForm(index, 0.0), 0.0) << index;
+    EXPECT_EQ(engine.GetErrNr(), 82) << index;
+    EXPECT_EQ(engine.SetForm(index, "1"), 82) << index;
+  }
+  engine.SetFDim(70000);  // a count the exports cannot hold makes no slots
+  EXPECT_EQ(engine.SetForm(1, "1"), 82);
+}
+
+TEST(ErrorEnum, NamesEveryNumberOfTheCatalogue) {
+  const Error all[] = {Error::kEmptyFormula, Error::kBracketCount, Error::kEmptyBrackets, Error::kAdjacentBrackets,
+                       Error::kFactorialPlacement, Error::kDegreePlacement, Error::kInadmissibleChar,
+                       Error::kDoubledSymbol, Error::kDivisionByZero, Error::kFactorialDomain,
+                       Error::kFactorialTooLarge, Error::kZeroPower, Error::kNegativeRoot, Error::kLogarithmDomain,
+                       Error::kArcSineDomain, Error::kArcCosineDomain, Error::kAreaCosineDomain,
+                       Error::kAreaTangentDomain, Error::kAreaCotangentDomain, Error::kUndefinedFailure,
+                       Error::kSyntax, Error::kBadIndex};
+  for (const Error e : all) EXPECT_FALSE(kalvor::ErrorText(static_cast<int>(e)).empty()) << static_cast<int>(e);
+  Engine engine;
+  EXPECT_TRUE(engine.SetForm(1, "1+@") == Error::kInadmissibleChar);
+  EXPECT_TRUE(engine.SetForm(1, "1/x") == Error::kNone);
+  static_cast<void>(engine.CalcForm(1, 0));
+  EXPECT_TRUE(engine.GetErrNr() == Error::kDivisionByZero);
+}
+
+TEST(Utf8Input, ConvertsLikeTheToolAndRefusesWhatHasNoForm) {
+  Engine engine;
+  ASSERT_EQ(engine.SetForm(1, "SIN((X)\xC2\xB0) + ABS(-2)", Encoding::kUtf8), 0);
+  EXPECT_EQ(engine.FormulaCode(1), "s((x)\xB0" "0)+\xA3(-2)");
+  EXPECT_EQ(engine.CalcForm(1, 90), 3.0);
+  // Without the tag the two bytes of "°" are two characters the library refuses.
+  EXPECT_EQ(engine.SetForm(1, "(90\xC2\xB0)"), 12);
+  EXPECT_EQ(engine.SetForm(1, "(90\xC2\xB0)", Encoding::kWindows1252), 12);
+  // A character without a Windows-1252 form, and bytes that are no UTF-8, are inadmissible.
+  EXPECT_EQ(engine.SetForm(1, "\xE2\x88\x9A(4)", Encoding::kUtf8), 12);
+  EXPECT_EQ(engine.SetForm(1, "1+\xB0", Encoding::kUtf8), 12);
+  EXPECT_EQ(engine.SetForm(1, "1+\xC0\xB0", Encoding::kUtf8), 12);  // an overlong form
+  // "€" has a form (0x80), which the library then refuses as any other stray character.
+  EXPECT_EQ(engine.SetForm(1, "1+\xE2\x82\xAC", Encoding::kUtf8), 12);
+}
+
+TEST(Utf8Input, ConversionRoundTripsEveryAssignedByte) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) {
+    if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) all += static_cast<char>(b);
+  }
+  const kalvor::Windows1252Text back = kalvor::ToWindows1252(kalvor::ToUtf8(all));
+  EXPECT_TRUE(back.ok());
+  EXPECT_EQ(back.text, all);
+  const kalvor::Windows1252Text bad = kalvor::ToWindows1252("ab\xE2\x88\x9A" "c\xFF");
+  EXPECT_EQ(bad.failedAt, 2u);
+  EXPECT_EQ(bad.failedLength, 3u);
+  EXPECT_FALSE(bad.invalidUtf8);
+  EXPECT_TRUE(kalvor::ToWindows1252("a\xFF").invalidUtf8);
+}
+
+TEST(SpanCalcForm, WritesWhatTheVectorsHoldIntoTheCallersMemory) {
+  for (const FormulaCase& c : kFormulaCases) {
+    Engine spans, vectors;
+    Prepare(spans, c);
+    Prepare(vectors, c);
+    const std::vector<double> xs = XsAround(c.x, 9);
+    Results got;
+    got.values.assign(xs.size(), -1.0);
+    got.errors.assign(xs.size(), -1);
+    EXPECT_EQ(spans.CalcForm(1, xs, got.values, got.errors), xs.size());
+    EXPECT_TRUE(Same(got, vectors.CalcForm(1, xs))) << c.text;
+  }
+}
+
+TEST(SpanCalcForm, StopsWhereAnOutputEndsAndAllocatesNothing) {
+  Engine engine;
+  ASSERT_EQ(engine.SetForm(1, "x*x+1"), 0);
+  const std::array<double, 4> xs{1.0, 2.0, 3.0, 4.0};
+  std::array<double, 4> values{};
+  std::array<int32_t, 2> errors{};
+  EXPECT_EQ(engine.CalcForm(1, xs, values, errors), 2u);
+  EXPECT_EQ(values[1], 5.0);
+  EXPECT_EQ(values[2], 0.0);  // untouched
+
+  std::array<int32_t, 4> allErrors{};
+  const long before = allocations.load();
+  EXPECT_EQ(engine.CalcForm(1, xs, values, allErrors), 4u);
+  EXPECT_EQ(allocations.load(), before);
+  EXPECT_EQ(values, (std::array<double, 4>{2.0, 5.0, 10.0, 17.0}));
 }
 
 }  // namespace

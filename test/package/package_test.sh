@@ -23,6 +23,8 @@ expected_cpp='X^2 - Y at X = 3: 7
 1/X at X = 0: error 22, Division: (x / 0)
 1/X at X = 0.5: 2
 1/X at X = 4: 0.25
+SIN((X)°) at X = 90: 1
+-X^2: sign-power at byte 0
 (1+2)): error 4, Anzahl linker/rechter Klammern ungleich'
 
 # same_output NAME PROGRAM EXPECTED: runs a host and compares everything it prints.

@@ -1,0 +1,480 @@
+// The linter: rules over the tokens of a formula, each finding saying in one line what the
+// library makes of a construct and how to write what was probably meant. It reads the text and
+// asks separate engines for values; nothing it does reaches an engine of the host.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "encoding.hpp"
+#include "kalvor.hpp"
+#include "scan.hpp"
+#include "state.hpp"
+
+namespace kalvor {
+namespace lint {
+namespace {
+
+constexpr std::size_t kNone = std::string::npos;
+
+std::string Shortest(double value) {
+  std::array<char, 64> buffer;
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+std::string Hex(unsigned char byte) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+}
+
+bool Joinable(Kind k) { return k == Kind::kNumber || k == Kind::kConstant || k == Kind::kVariable; }
+
+class Linter {
+ public:
+  Linter(std::string_view given, Encoding encoding) : given_(given), encoding_(encoding) {
+    std::string text;
+    std::vector<std::size_t> offsets;
+    if (encoding == Encoding::kUtf8) {
+      detail::Converted converted = detail::FromUtf8(given);
+      text = std::move(converted.text);
+      offsets = std::move(converted.offsets);
+    } else {
+      text = std::string(given.substr(0, given.find('\0')));
+      for (std::size_t i = 0; i <= text.size(); ++i) offsets.push_back(i);
+    }
+    source_ = Compact(text, offsets);
+    t_ = Scan(source_);
+    code_ = text;
+    libraryError_ = detail::Normalise(code_);
+  }
+
+  std::vector<Finding> Run() {
+    MatchBrackets();
+    DoubledSymbols();
+    for (std::size_t i = 0; i < t_.size(); ++i) {
+      Unknown(i);
+      Blank(i);
+      ExtraPoint(i);
+      Joined(i);
+      Neighbours(i);
+      Function(i);
+      Sign(i);
+      Power(i);
+      Postfix(i);
+      MissingOperand(i);
+    }
+    std::stable_sort(out_.begin(), out_.end(),
+                     [](const Finding& a, const Finding& b) { return a.position < b.position; });
+    return std::move(out_);
+  }
+
+ private:
+  // --- where things are and what they say
+
+  Kind KindAt(std::size_t i) const { return i < t_.size() ? t_[i].kind : Kind::kUnknownChar; }
+  bool Is(std::size_t i, Kind kind) const { return i < t_.size() && t_[i].kind == kind; }
+  bool IsOp(std::size_t i, std::string_view ops) const {
+    return Is(i, Kind::kOperator) && ops.find(t_[i].text[0]) != std::string_view::npos;
+  }
+
+  // The text as given (in UTF-8) from the start of token i to the end of token k.
+  std::string Quote(std::size_t i, std::size_t k) const {
+    const std::size_t begin = source_.origin[t_[i].first], end = source_.originEnd[t_[k].last - 1];
+    const std::string_view part = given_.substr(begin, end - begin);
+    return encoding_ == Encoding::kUtf8 ? std::string(part) : ToUtf8(part);
+  }
+  std::string Quote(std::size_t i) const { return Quote(i, i); }
+
+  void Add(std::size_t token, LintCode code, std::string text) {
+    out_.push_back({source_.origin[t_[token].first], code, std::move(text)});
+  }
+
+  // The value of the tokens i..k as a formula of its own, with X = 3, Y = 4, Z = 5; nothing for
+  // a part the library refuses or cannot evaluate.
+  std::optional<double> Value(std::size_t i, std::size_t k) const {
+    Engine engine;
+    const std::string text = source_.compact.substr(t_[i].first, t_[k].last - t_[i].first);
+    if (engine.SetForm(1, text) != 0) return std::nullopt;
+    double y = 4.0, z = 5.0;
+    engine.InsYZ(1, &y, &z);
+    const double value = engine.CalcForm(1, 3.0);
+    if (engine.GetErrNr() != 0) return std::nullopt;
+    return value;
+  }
+  bool Constant(std::size_t i, std::size_t k) const {
+    for (std::size_t j = i; j <= k; ++j) {
+      if (!Is(j, Kind::kNumber) && !Is(j, Kind::kConstant) && !Is(j, Kind::kOperator) && !Is(j, Kind::kOpen) &&
+          !Is(j, Kind::kClose) && !Is(j, Kind::kFunction) && !Is(j, Kind::kPostfix)) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // "with X = 3 it is 23" for a part holding variables.
+  std::string Example(std::size_t i, std::size_t k) const {
+    std::string names;
+    for (std::size_t j = i; j <= k; ++j) {
+      if (!Is(j, Kind::kVariable)) continue;
+      const char v = t_[j].lower[0];
+      const std::string given = std::string(1, static_cast<char>(v - 'a' + 'A')) + " = " + std::to_string(v - 'x' + 3);
+      if (names.find(given) == std::string::npos) names += (names.empty() ? "" : ", ") + given;
+    }
+    const std::optional<double> value = Value(i, k);
+    return value ? "with " + names + " it is " + Shortest(*value) : "";
+  }
+
+  // The last token of the operand that starts at i: a bracket with its contents, or a run of
+  // numbers, constants and variables (which join into one number).
+  std::size_t OperandEnd(std::size_t i) const {
+    if (Is(i, Kind::kOpen)) return match_[i] != kNone ? match_[i] : i;
+    std::size_t k = i;
+    while (Joinable(KindAt(k)) && Joinable(KindAt(k + 1))) ++k;
+    return k;
+  }
+  // The first token of the operand that ends at k.
+  std::size_t OperandStart(std::size_t k) const {
+    if (Is(k, Kind::kClose)) return match_[k] != kNone ? match_[k] : k;
+    std::size_t i = k;
+    while (i > 0 && Joinable(KindAt(i)) && Joinable(KindAt(i - 1))) --i;
+    return i;
+  }
+  bool EndsOperand(std::size_t i) const { return Joinable(KindAt(i)) || Is(i, Kind::kClose); }
+  // A sign, not a binary operator: nothing, "(" or "*", "/", "^" before it.
+  bool Unary(std::size_t i) const { return i == 0 || Is(i - 1, Kind::kOpen) || IsOp(i - 1, "*/^"); }
+  // Past the signs that start at i (an exponent may have one).
+  std::size_t AfterSigns(std::size_t i) const {
+    while (IsOp(i, "+-")) ++i;
+    return i;
+  }
+
+  // --- the rules
+
+  void MatchBrackets() {
+    match_.assign(t_.size(), kNone);
+    std::vector<std::size_t> open, unmatched;
+    for (std::size_t i = 0; i < t_.size(); ++i) {
+      if (Is(i, Kind::kOpen)) open.push_back(i);
+      if (!Is(i, Kind::kClose)) continue;
+      if (open.empty()) {
+        unmatched.push_back(i);
+        continue;
+      }
+      match_[i] = open.back();
+      match_[open.back()] = i;
+      open.pop_back();
+    }
+    const bool counted = libraryError_ != detail::kBracketCount;
+    for (std::size_t i : unmatched) {
+      Add(i, LintCode::kBracketOrder, counted ? "\")\" closes no bracket: the value ends here and the rest is ignored"
+                                              : "\")\" closes no bracket (error 4)");
+    }
+    for (std::size_t i : open) Add(i, LintCode::kBracketOrder, "\"(\" is never closed" + std::string(counted ? "" : " (error 4)"));
+  }
+
+  // The library refuses these before it reads any name.
+  void DoubledSymbols() {
+    constexpr std::array<std::string_view, 10> kDoubled{"**", "^^", "//", "!!", "\xB0\xB0", "pipi", "ee", "xx", "yy", "zz"};
+    std::string lower = source_.compact;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (std::string_view symbol : kDoubled) {
+      for (std::size_t at = lower.find(symbol); at != std::string::npos; at = lower.find(symbol, at + symbol.size())) {
+        const std::string typed = ToUtf8(source_.compact.substr(at, symbol.size()));
+        std::string advice = symbol == "**" ? ": a power is written ^" : "";
+        if (symbol.size() == 2 && std::string_view("xyz").find(symbol[0]) != std::string_view::npos) {
+          const std::string one = typed.substr(0, 1);
+          advice = "; write " + one + "*" + one + " or " + one + "^2";
+        }
+        out_.push_back({source_.origin[at], LintCode::kDoubledSymbol, "\"" + typed + "\" is refused (error 14)" + advice});
+      }
+    }
+  }
+
+  void Unknown(std::size_t i) {
+    if (Is(i, Kind::kUnknownWord)) {
+      const std::string word = Quote(i);
+      if (libraryError_ == 0) {
+        Add(i, LintCode::kJoinedNames, "\"" + word + "\" is no name, yet the library accepts it: with the names it knows removed, the rest joins into others, and it reads the formula as the code " + ToUtf8(code_) + "; write each function by its own name");
+        return;
+      }
+      const std::string_view better = SuggestionFor(t_[i].lower);
+      Add(i, LintCode::kUnknownName, "\"" + word + "\" is no name of the language (error 12)" +
+                                         (better.empty() ? std::string() : "; write " + std::string(better)));
+    }
+    if (Is(i, Kind::kUnknownChar)) Add(i, LintCode::kUnknownCharacter, UnknownCharacter(i));
+  }
+
+  std::string UnknownCharacter(std::size_t i) const {
+    const unsigned char byte = static_cast<unsigned char>(t_[i].text[0]);
+    const std::string typed = Quote(i);
+    if (encoding_ == Encoding::kUtf8 && byte == 0x81 && !ToWindows1252(typed).ok() && ToWindows1252(typed).invalidUtf8) {
+      return "byte " + Hex(static_cast<unsigned char>(typed[0])) + " is not UTF-8 (error 12)";
+    }
+    if (byte < 0x20 || byte == 0x7F) return "a control character (byte " + Hex(byte) + ") is no part of a formula; only blanks may separate (error 12)";
+    static constexpr std::pair<std::string_view, std::string_view> kBetter[] = {
+        {"\xC3\x97", "*"}, {"\xC2\xB7", "*"}, {"\xE2\x8B\x85", "*"}, {"\xC3\xB7", "/"}, {":", "/"},
+        {"\xC2\xB2", "^2"}, {"\xC2\xB3", "^3"}, {"%", "/100"}, {"\xE2\x88\x9A", "SQRT(...)"},
+        {"\xCF\x80", "PI"}, {"\xE2\x88\x92", "-"}, {"\xC2\xA3", "ABS(...)"}, {";", "one formula per line"},
+        {"=", "the right-hand side only"}};
+    std::string text = "\"" + typed + "\" is no character of the language";
+    if (encoding_ == Encoding::kUtf8 && byte == 0x81) text += " and has no Windows-1252 form";
+    text += " (error 12)";
+    for (const auto& [character, better] : kBetter) {
+      if (character == typed) text += "; write " + std::string(better);
+    }
+    return text;
+  }
+
+  void Blank(std::size_t i) {
+    if (!t_[i].spansBlank) return;
+    if (Is(i, Kind::kNumber)) {
+      Add(i, LintCode::kBlankJoin, "blanks are removed, so \"" + Quote(i) + "\" is the one number " + t_[i].text + "; write * for a product");
+    } else if (Is(i, Kind::kFunction) || Is(i, Kind::kConstant)) {
+      Add(i, LintCode::kBlankJoin, "blanks are removed, so \"" + Quote(i) + "\" is the name " + t_[i].text);
+    }
+  }
+
+  // A number ends at its second point; a comma is a point.
+  void ExtraPoint(std::size_t i) {
+    if (!Is(i, Kind::kNumber)) return;
+    const std::string& n = t_[i].text;
+    const std::size_t second = n.find_first_of(".,", n.find_first_of(".,") + 1);
+    if (n.find_first_of(".,") == std::string::npos || second == std::string::npos) return;
+    const bool comma = n.find(',') != std::string::npos;
+    Add(i, LintCode::kExtraPoint, "\"" + Quote(i) + "\" reads as " + n.substr(0, second) +
+                                      ": a number ends at its second point and the rest of it is ignored" +
+                                      (comma ? " (a comma is a decimal point)" : ""));
+  }
+
+  // Numbers, constants and variables side by side are written as one number.
+  void Joined(std::size_t i) {
+    if (!Joinable(KindAt(i)) || (i > 0 && Joinable(KindAt(i - 1))) || !Joinable(KindAt(i + 1))) return;
+    const std::size_t k = OperandEnd(i);
+    for (std::size_t j = i; j < k; ++j) {
+      if (!Is(j, Kind::kNumber) && t_[j].lower == t_[j + 1].lower) return;  // refused as doubled
+    }
+    if (ENotation(i, k)) return;
+    std::string product = Quote(i);
+    for (std::size_t j = i + 1; j <= k; ++j) product += "*" + Quote(j);
+    const std::string quoted = "\"" + Quote(i, k) + "\"";
+    if (Constant(i, k)) {
+      const std::optional<double> value = Value(i, k);
+      Add(i, LintCode::kJoinedNumber, quoted + " reads as the number " + (value ? Shortest(*value) : "?") + ", not a product; write " + product);
+    } else {
+      const std::string example = Example(i, k);
+      Add(i, LintCode::kJoinedNumber, quoted + " is no product: the values are written side by side and read as one number" +
+                                          (example.empty() ? "" : " (" + example + ")") + "; write " + product);
+    }
+  }
+
+  // 1E5 and 1E-5: the constant e between a number and another.
+  bool ENotation(std::size_t i, std::size_t k) {
+    if (!Is(i, Kind::kNumber) || !Is(i + 1, Kind::kConstant) || t_[i + 1].lower != "e") return false;
+    const bool plain = k == i + 2 && Is(k, Kind::kNumber);
+    const bool signed_ = k == i + 1 && IsOp(k + 1, "+-") && Is(k + 2, Kind::kNumber) && !Joinable(KindAt(k + 3));
+    if (!plain && !signed_) return false;
+    const std::size_t last = plain ? k : k + 2;
+    const std::optional<double> value = Value(i, last);
+    const std::string exponent = (signed_ && t_[k + 1].text == "-" ? "-" : "") + Quote(last);
+    Add(i, LintCode::kENotation, "\"" + Quote(i, last) + "\" is " + (value ? Shortest(*value) : "?") +
+                                     ", not a power of ten: E is the constant e, and its digits join the numbers beside it; write " +
+                                     Quote(i) + "*10^" + exponent);
+    return true;
+  }
+
+  // What stands right after the end of an operand.
+  void Neighbours(std::size_t i) {
+    if (!EndsOperand(i) || i + 1 >= t_.size()) return;
+    const std::size_t next = i + 1;
+    if (Is(next, Kind::kFunction)) {
+      const std::size_t start = OperandStart(i), end = ArgumentEnd(next);
+      Add(next, LintCode::kDroppedFactor, "\"" + Quote(start, end) + "\" is " + Quote(next, end) + ": the " + Quote(start, i) +
+                                              " before the function is dropped; write " + Quote(start, i) + "*" + Quote(next, end));
+    } else if (Is(next, Kind::kOpen) && Is(i, Kind::kClose)) {
+      Add(next, LintCode::kBracketProduct, "\")(\" is refused (error 6); write )*(");
+    } else if (Is(next, Kind::kOpen) || (Is(i, Kind::kClose) && Joinable(KindAt(next)))) {
+      IgnoredRest(i, next);
+    }
+  }
+
+  void IgnoredRest(std::size_t i, std::size_t next) {
+    const std::size_t start = OperandStart(i), end = OperandEnd(next);
+    // LOG10(X), EXP2(X): the digits are the argument.
+    if (Is(i, Kind::kNumber) && start == i && i > 0 && Is(i - 1, Kind::kFunction)) {
+      const std::string_view better = SuggestionFor(t_[i - 1].lower + t_[i].lower);
+      if (!better.empty()) {
+        Add(i - 1, LintCode::kIgnoredRest, "\"" + Quote(i - 1, end) + "\" is " + Quote(i - 1) + "(" + Quote(i) + ") and ignores the rest; write " +
+                                               std::string(better) + Quote(next, end));
+        return;
+      }
+    }
+    Add(next, LintCode::kIgnoredRest, "in \"" + Quote(start, end) + "\" the value ends after " + Quote(start, i) + ": everything from \"" +
+                                          Quote(next) + "\" on is ignored; write " + Quote(start, i) + "*" + Quote(next, end));
+  }
+
+  // The last token of a function's argument: the operand after it (and after a sign).
+  std::size_t ArgumentEnd(std::size_t f) const {
+    const std::size_t a = AfterSigns(f + 1);
+    if (a >= t_.size()) return f;
+    if (Is(a, Kind::kFunction)) return ArgumentEnd(a);
+    return OperandEnd(a);
+  }
+
+  void Function(std::size_t f) {
+    if (!Is(f, Kind::kFunction)) return;
+    const std::string name = Quote(f);
+    if (t_[f].lower == "log") {
+      Add(f, LintCode::kNaturalLog, name + " is the natural logarithm (to the base e); for the base 10 write LOGB10");
+    }
+    if (IsOp(f + 1, "^")) {
+      const std::size_t power = f + 1, argument = OperandEnd(AfterSigns(power + 1));
+      const std::size_t argStart = argument + 1, argEnd = ArgumentEnd(argument);
+      std::string fix = "(" + name + (argStart <= argEnd && argStart < t_.size() ? Quote(argStart, argEnd) : "(...)") + ")^" +
+                        (power + 1 < t_.size() ? Quote(power + 1, argument) : "...");
+      Add(f, LintCode::kFunctionPower, "\"" + Quote(f, std::min(argEnd, t_.size() - 1)) +
+                                           "\" fails (error 62): a function has no power of its own; write " + fix);
+      return;
+    }
+    const std::size_t a = AfterSigns(f + 1);
+    if (a >= t_.size() || Is(a, Kind::kClose) || Is(a, Kind::kPostfix) || IsOp(a, "*/^")) {
+      Add(f, LintCode::kMissingOperand, name + " has no argument (error 62 when evaluated)");
+      return;
+    }
+    if (!Is(a, Kind::kOpen)) return;  // SIN X^2 reads as SIN(X^2) to most eyes as well
+    const std::size_t end = OperandEnd(a);
+    if (!IsOp(end + 1, "^")) return;
+    const std::size_t exponentEnd = OperandEnd(AfterSigns(end + 2));
+    if (exponentEnd >= t_.size()) return;
+    Add(f, LintCode::kFunctionPower, "\"" + Quote(f, exponentEnd) + "\" is " + name + "(" + Quote(a, exponentEnd) +
+                                         "): a function takes the whole power that follows; write (" + Quote(f, end) + ")^" +
+                                         Quote(end + 2, exponentEnd));
+  }
+
+  // A sign belongs to its operand, so it comes before a power or a factorial.
+  void Sign(std::size_t i) {
+    if (!IsOp(i, "+-") || !Unary(i)) return;
+    const std::size_t operand = AfterSigns(i);
+    const auto minuses = std::count_if(t_.begin() + static_cast<std::ptrdiff_t>(i), t_.begin() + static_cast<std::ptrdiff_t>(operand),
+                                       [](const Token& t) { return t.text == "-"; });
+    if (minuses % 2 == 0 || operand >= t_.size() || Is(operand, Kind::kFunction)) return;
+    const std::size_t end = OperandEnd(operand);
+    const std::string body = Quote(operand, end);
+    if (IsOp(end + 1, "^")) {
+      const std::size_t exponentEnd = OperandEnd(AfterSigns(end + 2));
+      if (exponentEnd >= t_.size()) return;
+      const std::string power = body + "^" + Quote(end + 2, exponentEnd);
+      const std::optional<double> value = Constant(operand, exponentEnd) ? Value(i, exponentEnd) : std::nullopt;
+      Add(i, LintCode::kSignPower, "\"" + Quote(i, exponentEnd) + "\" is (-" + body + ")^" + Quote(end + 2, exponentEnd) +
+                                       (value ? " = " + Shortest(*value) : std::string()) +
+                                       ": the sign belongs to the operand, before the power; write -(" + power + ")");
+    } else if (Is(end + 1, Kind::kPostfix) && t_[end + 1].text == "!") {
+      Add(i, LintCode::kSignPower, "\"" + Quote(i, end + 1) + "\" is (-" + body + ")! (error 24): the sign belongs to the operand, before the factorial; write -(" +
+                                       body + "!)");
+    }
+  }
+
+  // A negative base takes its exponent rounded to a whole number.
+  void Power(std::size_t p) {
+    if (!IsOp(p, "^") || p == 0 || !EndsOperand(p - 1)) return;
+    std::size_t base = OperandStart(p - 1);
+    const bool signedBase = base > 0 && IsOp(base - 1, "-") && Unary(base - 1);
+    const std::size_t exponentStart = p + 1, exponentEnd = OperandEnd(AfterSigns(p + 1));
+    if (exponentEnd >= t_.size() || IsOp(exponentEnd + 1, "^") || !Constant(exponentStart, exponentEnd)) return;
+    const std::optional<double> exponent = Value(exponentStart, exponentEnd);
+    if (!exponent || !std::isfinite(*exponent) || *exponent == std::nearbyint(*exponent)) return;
+    // The magnitude of the base: what follows its minus sign.
+    std::string magnitude;
+    if (signedBase) {
+      magnitude = Quote(base, p - 1);
+      --base;
+    } else if (Is(base, Kind::kOpen) && IsOp(base + 1, "-") && base + 2 < p - 1) {
+      magnitude = Quote(base + 2, p - 2);
+    }
+    const bool constant = Constant(base, p - 1);
+    const std::optional<double> baseValue = constant ? Value(base, p - 1) : std::nullopt;
+    if (constant ? !(baseValue && *baseValue < 0) : magnitude.empty()) return;
+    if (magnitude.empty()) magnitude = "ABS(" + Quote(base, p - 1) + ")";
+    const std::optional<double> value = constant ? Value(base, exponentEnd) : std::nullopt;
+    Add(base, LintCode::kNegativeBase,
+        "\"" + Quote(base, exponentEnd) + "\"" + (value ? " is " + Shortest(*value) : std::string(constant ? "" : " for a negative base")) +
+            ": a negative base takes its exponent rounded to a whole number (" + Shortest(*exponent) + " becomes " +
+            Shortest(std::nearbyint(*exponent)) + "); for the real odd root write -(" + magnitude + "^" + Quote(exponentStart, exponentEnd) + ")");
+  }
+
+  // ! and ° need brackets that close right after them, around a number or a bracketed operand.
+  void Postfix(std::size_t i) {
+    if (!Is(i, Kind::kPostfix)) return;
+    const bool before = i == 0 || Is(i - 1, Kind::kNumber) || Is(i - 1, Kind::kConstant) || Is(i - 1, Kind::kClose);
+    if (before && Is(i + 1, Kind::kClose)) return;
+    const bool factorial = t_[i].text == "!";
+    std::string operand = "...";
+    if (i > 0 && (Is(i - 1, Kind::kNumber) || Is(i - 1, Kind::kConstant))) operand = Quote(i - 1);
+    if (i > 0 && Is(i - 1, Kind::kVariable)) operand = "(" + Quote(i - 1) + ")";
+    if (i > 0 && Is(i - 1, Kind::kClose)) operand = Quote(OperandStart(i - 1), i - 1);
+    const std::size_t from = i > 0 && operand != "..." ? OperandStart(i - 1) : i;
+    Add(i, LintCode::kPostfixBrackets,
+        "\"" + Quote(from, i) + "\" is refused (error " + (factorial ? "8" : "9") + "): the " +
+            (factorial ? "factorial" : "degree sign") +
+            " needs brackets that close right after it, around a number or a bracketed operand; write (" + operand + Quote(i) + ")");
+  }
+
+  void MissingOperand(std::size_t i) {
+    if (Is(i, Kind::kOpen) && Is(i + 1, Kind::kClose)) {
+      Add(i, LintCode::kMissingOperand, "\"()\" is refused (error 5): the brackets are empty");
+    }
+    if (!Is(i, Kind::kOperator)) return;
+    const char op = t_[i].text[0];
+    const bool doubled = i + 1 < t_.size() && t_[i + 1].text[0] == op && op != '+' && op != '-';
+    const bool afterDoubled = i > 0 && t_[i - 1].text[0] == op && op != '+' && op != '-';
+    if (doubled || afterDoubled) return;
+    if (std::string_view("*/^").find(op) != std::string_view::npos && Unary(i)) {
+      Add(i, LintCode::kMissingOperand, "\"" + Quote(i) + "\" has no left operand (error 62 when evaluated)");
+      return;
+    }
+    const std::size_t next = i + 1;
+    if (next >= t_.size() || Is(next, Kind::kClose) || Is(next, Kind::kPostfix) || IsOp(next, "*/^")) {
+      Add(i, LintCode::kMissingOperand, "\"" + Quote(i) + "\" has no right operand (error 62 when evaluated)");
+    }
+  }
+
+  std::string_view given_;
+  Encoding encoding_;
+  Source source_;
+  std::vector<Token> t_;
+  std::vector<std::size_t> match_;
+  std::string code_;
+  int16_t libraryError_ = 0;
+  std::vector<Finding> out_;
+};
+
+}  // namespace
+}  // namespace lint
+
+std::vector<Finding> Lint(std::string_view text, Encoding encoding) { return lint::Linter(text, encoding).Run(); }
+
+std::string_view LintCodeName(LintCode code) noexcept {
+  switch (code) {
+    case LintCode::kUnknownName: return "unknown-name";
+    case LintCode::kUnknownCharacter: return "unknown-character";
+    case LintCode::kJoinedNames: return "joined-names";
+    case LintCode::kBlankJoin: return "blank-join";
+    case LintCode::kENotation: return "e-notation";
+    case LintCode::kJoinedNumber: return "joined-number";
+    case LintCode::kExtraPoint: return "extra-point";
+    case LintCode::kDroppedFactor: return "dropped-factor";
+    case LintCode::kIgnoredRest: return "ignored-rest";
+    case LintCode::kBracketProduct: return "bracket-product";
+    case LintCode::kBracketOrder: return "bracket-order";
+    case LintCode::kFunctionPower: return "function-power";
+    case LintCode::kSignPower: return "sign-power";
+    case LintCode::kNegativeBase: return "negative-base";
+    case LintCode::kPostfixBrackets: return "postfix-brackets";
+    case LintCode::kDoubledSymbol: return "doubled-symbol";
+    case LintCode::kMissingOperand: return "missing-operand";
+    case LintCode::kNaturalLog: return "natural-log";
+  }
+  return "unknown";
+}
+
+}  // namespace kalvor
