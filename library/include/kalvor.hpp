@@ -140,6 +140,11 @@ class KALVOR_CXX_API Engine {
 // The caption of every message box the library shows (Windows-1252).
 [[nodiscard]] KALVOR_CXX_API std::string_view MessageCaption() noexcept;
 
+// The decimal text in which the library writes a value of X, Y or Z into a formula: 16
+// significant digits in fixed-point notation ("1e-16" becomes "0"). A formula sees the value as
+// this text reads, not the double itself.
+[[nodiscard]] KALVOR_CXX_API std::string ValueText(double value);
+
 // A UTF-8 text in Windows-1252. Where a character is not UTF-8 or has no Windows-1252 form,
 // `text` holds the byte 0x81 (no character, refused by the library) and the first such
 // character is described.

@@ -141,4 +141,6 @@ std::string Engine::FormulaCode(int index) const {
   return state_ && state_->ValidIndex(slot) ? state_->SlotAt(slot).code : std::string();
 }
 
+std::string ValueText(double value) { return detail::ValueText(value); }
+
 }  // namespace kalvor
