@@ -14,6 +14,7 @@ enum ExitCode : int {
   kEvaluationFailed = 2, // the value (or, for a range, every value) could not be computed
   kOutputFailed = 3,     // the plot file or standard output could not be written
   kUsage = 64,           // bad options or arguments (EX_USAGE)
+  kNoInput = 66,         // an input file could not be read (EX_NOINPUT)
   kInternalFailure = 70, // anything unforeseen, such as exhausted memory (EX_SOFTWARE)
 };
 

@@ -214,6 +214,223 @@ CASES
   fi
 }
 
+# expect_stdin STATUS STDOUT INPUT -- ARGS...: as expect, with INPUT on standard input.
+expect_stdin() {
+  local want_status=$1 want_out=$2 input=$3
+  shift 4
+  args=("$@")
+  printf '%s' "$input" | "$kalvor" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq "$want_status" ] || fail "$(describe) <<<'$input': status $status, expected $want_status; stderr: $(cat "$work/err")"
+  [ "$(cat "$work/out")" == "$want_out" ] || fail "$(describe) <<<'$input': printed '$(cat "$work/out")', expected '$want_out'"
+}
+
+group_files() {
+  local formulas="$work/formulas.txt"
+  printf '2+3\n# a comment and an empty line are skipped\n\nx*2\r\n1/x\n' >"$formulas"
+  expect 0 "formula  x                         value
+2+3      4                         5
+x*2      4                         8
+1/x      4                         0.25" -- -x 4 --file "$formulas"
+  expect 0 "formula,value,error
+2+3,5,0" -- --csv -f <(printf '2+3\n')
+  # Every formula at every X of a file of X values.
+  printf '1\n 2 \n' >"$work/xs.txt"
+  expect 0 "formula,x,value,error
+2+3,1,5,0
+2+3,2,5,0
+x*2,1,2,0
+x*2,2,4,0
+1/x,1,1,0
+1/x,2,0.5,0" -- --csv --x-values "$work/xs.txt" -f "$formulas"
+  # A refused line is a row of its own; the run says where it was and ends with status 1.
+  printf '1+1\n1+@\n2+\n' >"$work/bad.txt"
+  run --csv -f "$work/bad.txt"
+  [ "$status" -eq 1 ] || fail "a file with refused formulas: status $status"
+  [ "$(cat "$work/out")" == $'formula,value,error\n1+1,2,0\n1+@,,12\n2+,,62' ] || fail "refused rows: $(cat "$work/out")"
+  grep -qF "$work/bad.txt:2: error 12" "$work/err" || fail "the refusal does not name its line: $(cat "$work/err")"
+  # A formula field with the separator in it is quoted.
+  expect 0 'formula,value,error
+"1,5+1",2.5,0' -- --csv -f <(printf '1,5+1\n')
+  expect 0 'formula;value;error
+1,5+1;2,5;0' -- --csv --decimal-comma -f <(printf '1,5+1\n')
+  expect_error 66 "cannot read $work/none.txt" -- -f "$work/none.txt"
+  expect_error 64 '"abc" is not a finite number' -- --x-values <(printf '1\nabc\n') x
+  expect_error 64 ':2: "nan" is not a finite number' -- --x-values <(printf '1\nnan\n') x
+  expect_error 64 "holds no formula" -- -f <(printf '# nothing\n')
+  expect_error 64 "the formula uses Y" -- -x 1 -f <(printf 'x\ny\n')
+}
+
+group_stdin() {
+  expect_stdin 0 "x                         value
+1                         2
+3                         6" "1
+3
+" -- --x-values - "2*x"
+  expect_stdin 0 '[
+  {"line": 1, "formula": "SIN((X)°)", "x": 90, "value": 1, "error": 0},
+  {"line": 2, "formula": "1/x", "x": 90, "value": 0.011111111111111112, "error": 0}
+]' "SIN((X)°)
+1/x" -- -x 90 --json -f -
+  expect_error 64 "not both" -- --x-values - -f - </dev/null
+}
+
+group_formats() {
+  expect 0 "x;value;error
+0,5;0,333;0
+1;0,667;0" -- --csv --decimal-comma --digits 3 --from 0.5 --to 1 --points 2 "x/1.5"
+  expect 0 "x	value	error
+1	1	0
+2		22" -- --csv --separator tab --from 1 --to 2 --points 2 "1/(2-x)"
+  expect 0 "x|value|error
+-1|-1|0
+0||22" -- --csv --separator '|' --from -1 --to 0 --points 2 "1/x"
+  expect 0 '[
+  {"x": -1, "value": -1, "error": 0},
+  {"x": 0, "value": null, "error": 22, "message": "Division: (x / 0)"},
+  {"x": 1, "value": 1, "error": 0}
+]' -- --json --from -1 --to 1 --points 3 "1/x"
+  expect 0 '[
+  {"x": 1000, "value": "inf", "error": 0}
+]' -- --json -x 1000 "exp(x)"
+  expect 0 "3.14" -- --digits 3 "pi"
+  expect 0 "1.2346e+20" -- --digits 5 "123456789012*1000000000"
+  local usage
+  while IFS='|' read -r message args; do
+    eval "usage=($args)"
+    expect_error 64 "$message" -- "${usage[@]}"
+  done <<'CASES'
+--digits must be between 1 and 17|--digits 18 1
+is not a whole number|--digits x 1
+give --csv as well|--decimal-comma 1
+give --csv as well|--json --separator ';' -x 1 x
+needs another --separator|--csv --decimal-comma --separator , -x 1 x
+not a single separating character|--csv --separator ab -x 1 x
+the table cannot go there as well|--csv --svg - --from 0 --to 1 x
+CASES
+}
+
+group_check() {
+  local formulas="$work/check.txt"
+  printf 'SIN((X/2)°) + Pi * Y ^ 2\n2X+1\n\n1+2+@3\n(1+2\n-x^2\n2+\n' >"$formulas"
+  run check "$formulas"
+  [ "$status" -eq 1 ] || fail "check with refused lines: status $status"
+  local want="$formulas:2:1: joined-number: \"2X\" is no product: the values are written side by side and read as one number (with X = 3 it is 23); write 2*X
+$formulas:4: error 12: Verwendung unzulässiger Zeichen
+$formulas:4:5: unknown-character: \"@\" is no character of the language (error 12)
+$formulas:5: error 4: Anzahl linker/rechter Klammern ungleich
+$formulas:5:1: bracket-order: \"(\" is never closed (error 4)
+$formulas:6:1: sign-power: \"-x^2\" is (-x)^2: the sign belongs to the operand, before the power; write -(x^2)
+$formulas:7: error 62: fehlerhafte Syntax
+$formulas:7:2: missing-operand: \"+\" has no right operand (error 62 when evaluated)"
+  [ "$(cat "$work/out")" == "$want" ] || fail "check printed:
+$(cat "$work/out")
+expected:
+$want"
+  expect_stdin 0 "" "x+1
+(5!)
+" -- check
+  expect_stdin 1 "<stdin>:1: error 8: Fakultät: keine Zahl angegeben oder Einklammerung fehlt
+<stdin>:1:2: postfix-brackets: \"4!\" is refused (error 8): the factorial needs brackets that close right after it, around a number or a bracketed operand; write (4!)" "4!" -- check -
+  expect_error 64 "one FILE" -- check a b
+}
+
+group_lint() {
+  expect 1 'formula 1:1: e-notation: "1E5" is 12.718281828459045, not a power of ten: E is the constant e, and its digits join the numbers beside it; write 1*10^5
+formula 3:1: function-power: "SIN(X)^2" is SIN((X)^2): a function takes the whole power that follows; write (SIN(X))^2' -- lint "1E5" "2*x+1" "SIN(X)^2"
+  expect 0 "" -- lint "2*x+1" "(sin(x))^2"
+  # Positions count the bytes of the UTF-8 text.
+  expect 1 'formula 1:9: postfix-brackets: "4!" is refused (error 8): the factorial needs brackets that close right after it, around a number or a bracketed operand; write (4!)' -- lint "(90°)+4!"
+  printf 'x+1\n2*(ln(x))\n' >"$work/lint.txt"
+  expect 1 "$work/lint.txt:2:4: unknown-name: \"ln\" is no name of the language (error 12); write LOG" -- lint --file "$work/lint.txt"
+  expect_error 64 "lint needs a FORMULA" -- lint
+}
+
+# What the library sees of a value: a text of 16 significant digits.
+group_warnings() {
+  run -x 1e-16 "x"
+  [ "$status" -eq 0 ] && [ "$(cat "$work/out")" == "0" ] || fail "-x 1e-16: status $status, printed $(cat "$work/out")"
+  grep -qF "warning: X = 1e-16 reaches the formula as 0" "$work/err" || fail "no warning for 1e-16: $(cat "$work/err")"
+  run -x 1.234567e-10 -y 0.1 -z 1e-17 "x+y+z"
+  grep -qF "warning: X = 1.234567e-10 reaches the formula as 0.000000000123457" "$work/err" ||
+    fail "no warning for X: $(cat "$work/err")"
+  grep -qF "warning: Z = 1e-17 reaches the formula as 0" "$work/err" || fail "no warning for Z: $(cat "$work/err")"
+  grep -qF "Y =" "$work/err" && fail "a warning for Y = 0.1, whose text reads back exactly: $(cat "$work/err")"
+  run --x-values <(printf '1\n0.1\n1e-20\n3e-19\n') "x"
+  grep -qF "warning: X = 1e-20 reaches the formula as 0 (a text of 16 significant digits); so do 1 more values of X" "$work/err" ||
+    fail "many X: $(cat "$work/err")"
+  run -x 2.5 "x"
+  [ ! -s "$work/err" ] || fail "a warning for 2.5: $(cat "$work/err")"
+  # Values that are no number are usage errors, whichever letter they are for.
+  for bad in "-x nan" "-x inf" "-y inf" "-z -inf" "-y nan"; do
+    read -r -a flag <<<"$bad"
+    expect_error 64 "is not a finite number" -- "${flag[@]}" "x+y+z"
+  done
+  # A formula the evaluator refuses (error 62) is refused, as one the checks refuse is.
+  expect_error 1 "error 62: fehlerhafte Syntax" -- "2+"
+  # A range prints its table, then says so.
+  expect 1 $'x,value,error\n0,,62\n1,,62' -- --csv --from 0 --to 1 --points 2 "x+"
+  grep -qF "error 62" "$work/err" || fail "x+ over a range: $(cat "$work/err")"
+}
+
+# The plot: standard output, title, axis names, tick labels in one format, clipping, thinning.
+group_plot() {
+  command -v xmllint >/dev/null || { fail "xmllint is missing (scripts/setup.sh installs libxml2-utils)"; return; }
+  local plot="$work/p.svg" texts
+  run -y 2 -z 0.5 --from 0 --to 1 --svg - "x*y+z"
+  [ "$status" -eq 0 ] || fail "--svg -: status $status"
+  cp "$work/out" "$plot"
+  xmllint --noout "$plot" || fail "--svg -: standard output is no SVG"
+  [ ! -e ./- ] || fail "--svg - wrote a file named -"
+  [ "$(xpath "$plot" "string(//*[local-name()='title'])")" == "x*y+z   (Y = 2, Z = 0.5)" ] ||
+    fail "the title does not give Y and Z: $(xpath "$plot" "string(//*[local-name()='title'])")"
+  texts=$(xpath "$plot" "//*[@class='axis-label']/text()" | tr '\n' ' ')
+  [ "$texts" == "x value " ] || fail "axis labels: '$texts'"
+
+  # Ticks in one format: plain decimals while they are short, else all with one power of ten.
+  local from to axis want
+  while read -r from to axis want; do
+    run --from "$from" --to "$to" --svg "$plot" "x+0.2*x"
+    if [ "$axis" == y ]; then
+      texts=$(xpath "$plot" "//*[local-name()='text'][@text-anchor='end' and not(@class)]/text()" | tr '\n' ' ')
+    else
+      texts=$(xpath "$plot" "//*[local-name()='text'][@text-anchor!='end' and not(@class) and not(@font-size)]/text()" | tr '\n' ' ')
+    fi
+    texts=${texts% }
+    grep -qE "^$want\$" <<<"$texts" || fail "ticks from $from to $to ($axis): '$texts' is not '$want'"
+  done <<'CASES'
+0 30000000 x 0 (0\.5e7 )?1e7 (1\.5e7 )?2e7 (2\.5e7 )?3e7( 3\.5e7)?
+0 300000000 y 0 (0\.5e8 )?1e8 (1\.5e8 )?2e8 (2\.5e8 )?3e8( 3\.5e8)?( 4e8)?
+0 0.000000001 x 0( 0\.[0-9]e-9)+ 1e-9( 1\.[0-9]e-9)*
+-2 2 x -2 (-1\.5 )?-1 (-0\.5 )?0 (0\.5 )?1 (1\.5 )?2
+0 1000 y 0 200 400 600 800 1000 1200
+CASES
+
+  # One spike of TAN is clipped: the axis stays at the ordinary values, the curve breaks with marks.
+  run --from -180 --to 180 --svg "$plot" "TAN((X)°)"
+  [ "$(xpath "$plot" "count(//*[@class='axis-break'])")" == "2" ] || fail "tan: no axis breaks"
+  [ "$(xpath "$plot" "count(//*[@class='clip-mark']/*)")" -ge 4 ] || fail "tan: the curve's breaks are not marked"
+  xpath "$plot" "string(//*[@class='clip-note'])" | grep -qF "clipped" || fail "tan: no note of the clipped values"
+  local largest
+  largest=$(xpath "$plot" "//*[local-name()='text'][@text-anchor='end' and not(@class)]/text()" | tail -1)
+  awk -v v="$largest" 'BEGIN { exit !(v > 5 && v < 100) }' || fail "tan: the value axis reaches $largest"
+  run --from 0 --to 1 --svg "$plot" "x^2"
+  [ "$(xpath "$plot" "count(//*[@class='axis-break'])")" == "0" ] || fail "x^2 is clipped"
+
+  # A million points are thinned to a few per pixel column; the extremes stay.
+  run --from 0 --to 1 --points 1000000 --svg "$plot" "SIN(X*2000)*(1-X)+X*0"
+  [ "$status" -eq 0 ] || fail "thinning: status $status"
+  [ "$(wc -c <"$plot")" -lt 200000 ] || fail "thinning: the plot has $(wc -c <"$plot") bytes"
+  local path ys
+  path=$(xpath "$plot" "string(//*[@class='curve']/@d)")
+  ys=$(grep -oE '[ML][0-9.]+ [0-9.]+' <<<"$path" | awk '{ print $2 }' | sort -n)
+  local top bottom
+  top=$(head -1 <<<"$ys")
+  bottom=$(tail -1 <<<"$ys")
+  # The value axis runs from -1 to 1 over 52..432: the peaks near 1 and -1 at X close to 0 are kept.
+  awk -v t="$top" -v b="$bottom" 'BEGIN { exit !(t < 53 && b > 431) }' || fail "thinning lost the extremes: $top..$bottom"
+}
+
 "group_$group"
 [ "$failures" -eq 0 ] || { echo "$failures failure(s) in group $group" >&2; exit 1; }
 echo "group $group: all cases passed"
