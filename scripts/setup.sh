@@ -3,6 +3,23 @@
 # Safe to run again: packages already present are left alone. Needs root.
 set -euo pipefail
 
+# bash scripts/setup.sh --native: only what building and testing for Linux needs (the library,
+# the tool, the help and their tests), without Wine, mingw-w64 or the benchmarks' peers.
+if [ "${1:-}" == --native ]; then
+  native=(build-essential cmake ninja-build pkg-config libgtest-dev halibut libxml2-utils man-db)
+  missing=()
+  for p in "${native[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+  echo "setup: native packages present"
+  exit 0
+fi
+
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
@@ -12,6 +29,7 @@ packages=(
   wine wine32 wine64 fonts-wine xvfb xdotool x11-utils imagemagick
   halibut
   libxml2-utils
+  man-db
 )
 
 missing=()

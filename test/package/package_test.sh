@@ -53,6 +53,18 @@ soname=$(objdump -p "$library" | awk '$1 == "SONAME" { print $2 }')
 [ "$soname" == "libkalvor.so.${version%%.*}" ] || fail "SONAME is '$soname'"
 [ "$(readlink "$libdir/libkalvor.so")" == "$soname" ] || fail "libkalvor.so does not link to $soname"
 
+step "the help: HTML pages and the man page kalvor(1)"
+for file in share/doc/kalvor/html/index.html share/doc/kalvor/html/werkzeug.html share/doc/kalvor/html/fallen.html; do
+  [ -s "$prefix/$file" ] || fail "$file is not installed"
+done
+man_page=$(find "$prefix" -path '*/man1/kalvor.1' -print -quit)
+[ -n "$man_page" ] || fail "share/man/man1/kalvor.1 is not installed"
+command -v man >/dev/null || fail "man is missing (scripts/setup.sh installs man-db)"
+shown=$(MANWIDTH=100 man -l "$man_page" 2>/dev/null) || fail "man -l $man_page failed"
+for text in "kalvor - Formeln in X, Y und Z" "kalvor check" "--decimal-comma" "EXIT-STATUS" "sign-power"; do
+  grep -qF -- "$text" <<<"$shown" || fail "man -l kalvor.1 does not show '$text'"
+done
+
 step "the installed tool finds its library"
 [ "$("$prefix/bin/kalvor" -x 3 "x^2+(90°)*0")" == "9" ] || fail "installed kalvor does not evaluate"
 
@@ -95,7 +107,24 @@ read -r -a cxxflags <<<"${CXXFLAGS:-} $(pkg-config --cflags kalvor)"
 read -r -a libs <<<"${LDFLAGS:-} $(pkg-config --libs kalvor)"
 "$cc" "${cflags[@]}" "$examples/embed.c" -o "$work/embed_c" "${libs[@]}"
 "$cxx" -std=c++20 "${cxxflags[@]}" "$examples/embed.cpp" -o "$work/embed_cpp" "${libs[@]}"
+# A prefix the loader does not search: a run path in the program, or LD_LIBRARY_PATH.
+"$cc" "${cflags[@]}" "$examples/embed.c" -o "$work/embed_c_rpath" "${libs[@]}" -Wl,-rpath,"$libdir"
+same_output "embed_c (pkg-config, run path)" "$work/embed_c_rpath" "$expected_c"
 export LD_LIBRARY_PATH="$libdir"
 same_output "embed_c (pkg-config)" "$work/embed_c" "$expected_c"
 same_output "embed_cpp (pkg-config)" "$work/embed_cpp" "$expected_cpp"
+unset LD_LIBRARY_PATH
+
+step "the tests are off inside another project, and where GoogleTest is missing"
+source=$(cd "$examples/.." && pwd)
+mkdir "$work/outer"
+cat >"$work/outer/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(Outer CXX C)
+add_subdirectory("$source" kalvor)
+CMAKE
+cmake -S "$work/outer" -B "$work/outer/build" -G "$generator" >/dev/null
+grep -qx 'KALVOR_TESTS:BOOL=OFF' "$work/outer/build/CMakeCache.txt" || fail "tests are on inside another project"
+cmake -S "$source" -B "$work/no-gtest" -G "$generator" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
+grep -qx 'KALVOR_TESTS:BOOL=OFF' "$work/no-gtest/CMakeCache.txt" || fail "tests are on without GoogleTest"
 step "all passed"
