@@ -30,6 +30,7 @@ const Trap kTraps[] = {
     {"SIN(X)^2", LintCode::kFunctionPower, 0, "write (SIN(X))^2"},
     {"1+LOG(X)^2", LintCode::kFunctionPower, 2, "is LOG((X)^2)"},
     {"SIN^2(X)", LintCode::kFunctionPower, 0, "fails (error 62)"},
+    {"COS^2(X)+1", LintCode::kFunctionPower, 0, "write (COS(X))^2"},
     {"2(3)", LintCode::kIgnoredRest, 1, "write 2*(3)"},
     {"(X+1)3", LintCode::kIgnoredRest, 5, "the value ends after (X+1)"},
     {"LOG10(X)", LintCode::kIgnoredRest, 0, "write LOGB10(X)"},
@@ -86,6 +87,13 @@ TEST(Lint, FlagsEveryTrap) {
   }
 }
 
+// One construct, one finding: SIN^2(X) is no ignored rest as well.
+TEST(Lint, FunctionPowerComesAlone) {
+  const std::vector<Finding> findings = kalvor::Lint("SIN^2(X)");
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].code, LintCode::kFunctionPower);
+}
+
 TEST(Lint, FindingsAreOneLineInPositionOrder) {
   for (const Trap& trap : kTraps) {
     std::size_t last = 0;
@@ -122,6 +130,8 @@ TEST(Lint, PositionsCountTheBytesOfTheGivenEncoding) {
   ASSERT_EQ(utf8.size(), 1u);
   EXPECT_EQ(latin[0].position, 7u);
   EXPECT_EQ(utf8[0].position, 8u);
+  // The text ends at its first NUL byte, as it does for the library.
+  EXPECT_TRUE(kalvor::Lint(std::string_view("x+1\0 2X", 8), Encoding::kUtf8).empty());
   // Quotes come back in UTF-8 from either.
   EXPECT_NE(kalvor::Lint("SIN45\xB0")[0].text.find("(45\xC2\xB0)"), std::string::npos);
 }

@@ -33,15 +33,16 @@ bool Joinable(Kind k) { return k == Kind::kNumber || k == Kind::kConstant || k =
 
 class Linter {
  public:
-  Linter(std::string_view given, Encoding encoding) : given_(given), encoding_(encoding) {
+  // Like the library, the linter reads a text up to its first NUL byte.
+  Linter(std::string_view given, Encoding encoding) : given_(given.substr(0, given.find('\0'))), encoding_(encoding) {
     std::string text;
     std::vector<std::size_t> offsets;
     if (encoding == Encoding::kUtf8) {
-      detail::Converted converted = detail::FromUtf8(given);
+      detail::Converted converted = detail::FromUtf8(given_);
       text = std::move(converted.text);
       offsets = std::move(converted.offsets);
     } else {
-      text = std::string(given.substr(0, given.find('\0')));
+      text = std::string(given_);
       for (std::size_t i = 0; i <= text.size(); ++i) offsets.push_back(i);
     }
     source_ = Compact(text, offsets);
@@ -300,6 +301,7 @@ class Linter {
 
   void IgnoredRest(std::size_t i, std::size_t next) {
     const std::size_t start = OperandStart(i), end = OperandEnd(next);
+    if (start >= 2 && IsOp(start - 1, "^") && Is(start - 2, Kind::kFunction)) return;  // SIN^2(X): function-power says it
     // LOG10(X), EXP2(X): the digits are the argument.
     if (Is(i, Kind::kNumber) && start == i && i > 0 && Is(i - 1, Kind::kFunction)) {
       const std::string_view better = SuggestionFor(t_[i - 1].lower + t_[i].lower);
