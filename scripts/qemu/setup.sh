@@ -50,12 +50,13 @@ fi
 # The shim for the 32-bit loader and an empty twin for the 64-bit one, so that one LD_PRELOAD
 # with $LIB in it serves both; rebuilt when its source changes.
 stamp=$shim_dir/.source.sha256
-if ! sha256sum --status -c "$stamp" 2>/dev/null; then
+source_hash=$(sha256sum <"$here/trapno_shim.c" | cut -d' ' -f1)
+if [ "$(cat "$stamp" 2>/dev/null)" != "$source_hash" ]; then
   mkdir -p "$shim_dir/i386-linux-gnu" "$shim_dir/x86_64-linux-gnu"
   gcc -m32 -shared -fPIC -O2 -Wall -Wextra -Werror -o "$shim_dir/i386-linux-gnu/libkalvor-trapno.so" \
     "$here/trapno_shim.c"
   echo | gcc -x c -shared -fPIC -o "$shim_dir/x86_64-linux-gnu/libkalvor-trapno.so" -
-  (cd "$here" && sha256sum "$PWD/trapno_shim.c") >"$stamp"
+  echo "$source_hash" >"$stamp"
 fi
 
 wine --version >/dev/null 2>&1 || { echo "setup: Wine still does not start under qemu" >&2; exit 1; }
