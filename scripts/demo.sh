@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Kalvor.DLL and KalvorDemo.exe and starts the demonstration under Wine
-# from build/win32/bin, where Kalvor.DLL and Kalvor.HLP lie. With a display the demo runs until
-# the user chooses "Ende". Without one it runs in a virtual X display: the script waits for the
-# main window, saves a screenshot, says where, and ends the demo with its own Ende command.
+# from build/win32/bin (or build/win64/bin with the argument win64), where Kalvor.DLL and
+# Kalvor.HLP lie. With a display the demo runs until the user chooses "Ende". Without one it runs
+# in a virtual X display: the script waits for the main window, saves a screenshot, says where,
+# and ends the demo with its own Ende command.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-build=${KALVOR_DEMO_BUILD:-build/win32}  # another build folder of the win32 preset, if set
+preset=${1:-win32}
+case "$preset" in
+  win32|win64) ;;
+  *) echo "usage: scripts/demo.sh [win32|win64]" >&2; exit 64 ;;
+esac
+build=${KALVOR_DEMO_BUILD:-build/$preset}  # another build folder of the preset, if set
 
 bash scripts/setup.sh
-cmake --preset win32 -B "$build" >/dev/null
+cmake --preset "$preset" -B "$build" >/dev/null
 # Only what the demonstration needs: the library, the program and its help file, not the tests.
 cmake --build "$build" -j "$(nproc)" --target kalvor KalvorDemo kalvor_help
 
@@ -18,9 +24,10 @@ cmake --build "$build" -j "$(nproc)" --target kalvor KalvorDemo kalvor_help
 bin=$(cd "$build/bin" && pwd)
 if ! kalvor_wine_runs; then
   kalvor_no_wine_message
-  echo "demo: built in $bin; run KalvorDemo.exe there on Windows or on a machine where Wine starts" >&2
+  echo "demo: built in $bin; run KalvorDemo.exe there on Windows" >&2
   exit 1
 fi
+[ "$preset" = win32 ] && kalvor_emulated && echo "demo: $(kalvor_wine_kind)"
 
 if [ -n "${DISPLAY:-}" ]; then
   kalvor_wine_prefix

@@ -43,8 +43,9 @@ kalvor_no_wine_message() {
     "run scripts/setup.sh as root" >&2
 }
 
-# kalvor_wine_prefix: creates the prefix once; concurrent callers wait for the first. Xvfb has no
-# window manager, so Wine manages its windows itself (else every DestroyWindow waits for one).
+# kalvor_wine_prefix: creates the prefix once; concurrent callers wait for the first. In the
+# virtual display, which has no window manager, Wine manages its windows itself (else every
+# DestroyWindow waits for a window manager).
 kalvor_wine_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
@@ -52,7 +53,9 @@ kalvor_wine_prefix() {
     if [ ! -f "$WINEPREFIX/.kalvor-ready" ]; then
       rm -rf "$WINEPREFIX"
       wineboot -i >/dev/null 2>&1 || true
-      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+      if [ -n "${KALVOR_XVFB_PID:-}" ]; then
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+      fi
       wineserver -w
       touch "$WINEPREFIX/.kalvor-ready"
     fi
