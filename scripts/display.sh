@@ -53,6 +53,8 @@ kalvor_wine_prefix() {
     if [ ! -f "$WINEPREFIX/.kalvor-ready" ]; then
       rm -rf "$WINEPREFIX"
       wineboot -i >/dev/null 2>&1 || true
+      # Wine's own fonts (Marlett draws the title bars' buttons), where it does not find them itself.
+      cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
       if [ -n "${KALVOR_XVFB_PID:-}" ]; then
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
       fi
