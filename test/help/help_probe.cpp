@@ -24,7 +24,10 @@ const wchar_t* const kChapters[] = {
     L"Kapitel 1: \u00DCberblick",
     L"Kapitel 2: Die Formelsprache",
     L"Kapitel 3: Die Schnittstelle der Bibliothek",
-    L"Kapitel 4: Fehlermeldungen",
+    L"Kapitel 4: Die C++-Schnittstelle",
+    L"Kapitel 5: Fallen der Formelsprache und der Linter",
+    L"Kapitel 6: Fehlermeldungen",
+    L"Anhang A: Das Werkzeug kalvor",
 };
 
 template <typename Condition>
