@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,25 @@ TEST(Lint, PositionsCountTheBytesOfTheGivenEncoding) {
   EXPECT_TRUE(kalvor::Lint(std::string_view("x+1\0 2X", 8), Encoding::kUtf8).empty());
   // Quotes come back in UTF-8 from either.
   EXPECT_NE(kalvor::Lint("SIN45\xB0")[0].text.find("(45\xC2\xB0)"), std::string::npos);
+}
+
+// Random texts from the language's pieces and some bytes outside it: every finding points into
+// the text and is one line, whatever the text, in either encoding.
+TEST(Lint, ReadsAnyTextSafely) {
+  const char* const kPieces[] = {"sin", "cos", "log", "exp", "sqrt", "logb10", "expb2", "arcsin", "pi", "e",  "x",
+                                 "Y",   "z",   "(",   ")",   "[",    "}",      "^",     "-",      "+",  "*", "/",
+                                 "!",   "\xB0", "\xC2\xB0", "1e5", "2", ".", ",",  " ",  "@", "\t", "\xE2\x88\x9A"};
+  std::mt19937 random(19);
+  for (int n = 0; n < 5000; ++n) {
+    std::string text;
+    for (auto k = random() % 12; k > 0; --k) text += kPieces[random() % std::size(kPieces)];
+    for (const Encoding encoding : {Encoding::kWindows1252, Encoding::kUtf8}) {
+      for (const Finding& f : kalvor::Lint(text, encoding)) {
+        ASSERT_LT(f.position, std::max<std::size_t>(text.size(), 1)) << text;
+        ASSERT_EQ(f.text.find('\n'), std::string::npos) << text;
+      }
+    }
+  }
 }
 
 TEST(Lint, EveryCodeHasItsOwnName) {

@@ -82,6 +82,8 @@ class Linter {
 
   // The text as given (in UTF-8) from the start of token i to the end of token k.
   std::string Quote(std::size_t i, std::size_t k) const {
+    k = std::min(k, t_.size() - 1);
+    i = std::min(i, k);
     const std::size_t begin = source_.origin[t_[i].first], end = source_.originEnd[t_[k].last - 1];
     const std::string_view part = given_.substr(begin, end - begin);
     return encoding_ == Encoding::kUtf8 ? std::string(part) : ToUtf8(part);
@@ -330,12 +332,14 @@ class Linter {
       Add(f, LintCode::kNaturalLog, name + " is the natural logarithm (to the base e); for the base 10 write LOGB10");
     }
     if (IsOp(f + 1, "^")) {
-      const std::size_t power = f + 1, argument = OperandEnd(AfterSigns(power + 1));
-      const std::size_t argStart = argument + 1, argEnd = ArgumentEnd(argument);
-      std::string fix = "(" + name + (argStart <= argEnd && argStart < t_.size() ? Quote(argStart, argEnd) : "(...)") + ")^" +
-                        (power + 1 < t_.size() ? Quote(power + 1, argument) : "...");
-      Add(f, LintCode::kFunctionPower, "\"" + Quote(f, std::min(argEnd, t_.size() - 1)) +
-                                           "\" fails (error 62): a function has no power of its own; write " + fix);
+      const std::size_t exponent = AfterSigns(f + 2);
+      const std::size_t exponentEnd = exponent < t_.size() ? OperandEnd(exponent) : f + 1;
+      const std::size_t argument = exponentEnd + 1;
+      const bool hasArgument = argument < t_.size() && (Is(argument, Kind::kOpen) || Joinable(KindAt(argument)));
+      const std::size_t last = hasArgument ? OperandEnd(argument) : exponentEnd;
+      const std::string fix = "(" + name + (hasArgument ? Quote(argument, last) : "(...)") + ")^" +
+                              (exponent < t_.size() ? Quote(f + 2, exponentEnd) : "...");
+      Add(f, LintCode::kFunctionPower, "\"" + Quote(f, last) + "\" fails (error 62): a function has no power of its own; write " + fix);
       return;
     }
     const std::size_t a = AfterSigns(f + 1);
