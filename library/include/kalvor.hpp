@@ -94,7 +94,7 @@ class KALVOR_CXX_API Engine {
   // The six operations, with the semantics and arguments of the C exports.
   void SetFDim(int count) noexcept;
   void SetForm(int index, char* text, int length, Window owner) noexcept;
-  [[nodiscard]] int32_t GetErrNr() noexcept;
+  int32_t GetErrNr() noexcept;  // also called only to clear the error
   void InsYZ(int index, double* y, double* z) noexcept;
   void CalcForm(int index, double* x) noexcept;
 

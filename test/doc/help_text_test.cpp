@@ -90,9 +90,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   return c;
 }
 
-// The help file is Windows-1252 only; halibut silently drops every other character from it.
-TEST(HelpText, EveryCharacterExistsInWindows1252) {
-  const std::string source = ReadFile(KALVOR_HELP_SOURCE);
+void ExpectWindows1252Only(const std::string& source) {
   static const std::regex escape(R"(\\u([0-9A-Fa-f]{1,6}))");
   std::istringstream lines(source);
   int number = 0;
@@ -108,6 +106,15 @@ TEST(HelpText, EveryCharacterExistsInWindows1252) {
       const auto c = static_cast<char32_t>(std::stoul((*it)[1], nullptr, 16));
       EXPECT_TRUE(InWindows1252(c)) << "line " << number << ": " << (*it)[0];
     }
+  }
+}
+
+// The help file is Windows-1252 only; halibut silently drops every other character from it (the
+// reference and the tool's chapter, which it is built from).
+TEST(HelpText, EveryCharacterExistsInWindows1252) {
+  for (const char* path : {KALVOR_HELP_SOURCE, KALVOR_HELP_TOOL_SOURCE}) {
+    SCOPED_TRACE(path);
+    ExpectWindows1252Only(ReadFile(path));
   }
 }
 
