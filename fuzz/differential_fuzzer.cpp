@@ -1,7 +1,7 @@
 // The compiled evaluation path against the text evaluator. Input: a formula text, optionally
 // followed by a 0xFF byte and 8-byte doubles (Y, Z, then the values of X). The text is stored once
-// through SetForm and once as raw working code; two states, one forced to evaluate as text, must
-// agree bit for bit on every value, error number, message shown and token kind left behind.
+// through SetForm and once as raw working code; two states, one evaluated through the entry and one
+// by the text evaluator alone, must agree bit for bit on every value, error number, message shown and token kind left behind.
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "settle.hpp"
-#include "state.hpp"
+#include "engine_state.hpp"
+#include "evaluation.hpp"
+#include "numerics/fused_multiply_add.hpp"
+#include "slots.hpp"
+#include "text/text_evaluator.hpp"
 
 namespace {
 
@@ -26,23 +29,22 @@ struct Twin {
   State state;
   std::vector<std::string> messages;
 
-  explicit Twin(bool textOnly) {
-    state.textPathOnly = textOnly;
+  Twin() {
     state.presenter = [this](kalvor::Window, kalvor::Window, std::string_view text, std::string_view) {
       messages.emplace_back(text);
     };
-    SetFDim(state, 1);
+    CreateSlots(state, 1);
   }
 };
 
 void Compare(Twin& fast, Twin& text, double x) {
   double a = x, b = x;
-  CalcForm(fast.state, 1, &a);
-  CalcForm(text.state, 1, &b);
+  Evaluate(fast.state, 1, &a);
+  EvaluateText(text.state, 1, &b);
   if (std::bit_cast<std::uint64_t>(a) != std::bit_cast<std::uint64_t>(b)) Differs("value");
   if (fast.state.eval.kind != text.state.eval.kind) Differs("token kind");
   if (fast.messages != text.messages) Differs("messages");
-  if (GetErrNr(fast.state) != GetErrNr(text.state)) Differs("error number");
+  if (TakeError(fast.state) != TakeError(text.state)) Differs("error number");
 }
 
 }  // namespace
@@ -62,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Both kinds of exact products where the processor has fused multiply-add: an odd input takes
   // Dekker's.
   useFusedMultiplyAdd = DetectFusedMultiplyAdd() && size % 2 == 0;
-  Twin fast(false), text(true);
+  Twin fast, text;
   for (bool raw : {false, true}) {
     if (raw) {
       fast.state.SlotAt(1).code = formula;
@@ -71,12 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       std::string a = formula, b = formula;
       const kalvor::Window owner = &fast;  // message mode: every first error is shown
-      SetForm(fast.state, 1, a.data(), -2, owner);
-      SetForm(text.state, 1, b.data(), -2, owner);
+      StoreFormula(fast.state, 1, a.data(), -2, owner);
+      StoreFormula(text.state, 1, b.data(), -2, owner);
     }
     double y1 = values[0], z1 = values[1], y2 = values[0], z2 = values[1];
-    InsYZ(fast.state, 1, &y1, &z1);
-    InsYZ(text.state, 1, &y2, &z2);
+    SubstituteYZ(fast.state, 1, &y1, &z1);
+    SubstituteYZ(text.state, 1, &y2, &z2);
     for (std::size_t i = 2; i < values.size(); ++i) Compare(fast, text, values[i]);
   }
   return 0;

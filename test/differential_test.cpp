@@ -1,5 +1,6 @@
 // The compiled evaluation path against the text evaluator. Two states receive the same calls; one
-// evaluates through the compiled form wherever it applies, the other always as text. After every
+// evaluates through the entry (the compiled form wherever it applies), the other by the text
+// evaluator alone. After every
 // evaluation both must agree bit for bit on the value, on the error numbers, on the messages shown
 // and on the token kind left behind (it decides how the next evaluation reads a stray character).
 #include <gtest/gtest.h>
@@ -13,9 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "fpu_guard.hpp"
-#include "settle.hpp"
-#include "state.hpp"
+#include "compiled/value_text_number.hpp"
+#include "engine_state.hpp"
+#include "evaluation.hpp"
+#include "language/grammar.hpp"
+#include "numerics/fused_multiply_add.hpp"
+#include "platform/fpu_guard.hpp"
+#include "slots.hpp"
+#include "text/text_evaluator.hpp"
+#include "text/value_text.hpp"
 
 namespace kalvor::test {
 namespace {
@@ -43,21 +50,20 @@ bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 class Twins {
  public:
   Twins() {
-    text_.textPathOnly = true;
     Record(fast_, fastMessages_);
     Record(text_, textMessages_);
   }
 
   void SetFDim(int16_t count) {
-    detail::SetFDim(fast_, count);
-    detail::SetFDim(text_, count);
+    detail::CreateSlots(fast_, count);
+    detail::CreateSlots(text_, count);
   }
 
   // Returns the error of the fast twin; the two must agree.
   int SetForm(int16_t index, const std::string& formula, Window owner) {
     std::string a = formula, b = formula;
-    detail::SetForm(fast_, index, a.data(), -2, owner);
-    detail::SetForm(text_, index, b.data(), -2, owner);
+    detail::StoreFormula(fast_, index, a.data(), -2, owner);
+    detail::StoreFormula(text_, index, b.data(), -2, owner);
     EXPECT_EQ(a, b);
     return fast_.reportedError;
   }
@@ -73,19 +79,19 @@ class Twins {
 
   void InsYZ(int16_t index, double y, double z) {
     double y1 = y, z1 = z, y2 = y, z2 = z;
-    detail::InsYZ(fast_, index, &y1, &z1);
-    detail::InsYZ(text_, index, &y2, &z2);
+    detail::SubstituteYZ(fast_, index, &y1, &z1);
+    detail::SubstituteYZ(text_, index, &y2, &z2);
   }
 
   ::testing::AssertionResult CalcForm(int16_t index, double x) {
     double a = x, b = x;
-    detail::CalcForm(fast_, index, &a);
-    detail::CalcForm(text_, index, &b);
+    detail::Evaluate(fast_, index, &a);
+    detail::EvaluateText(text_, index, &b);
     ++evaluations_;
     if (fast_.ValidIndex(index)) {
       const detail::Program& program = fast_.SlotAt(index).program;
       const bool signedX = program.usesX && x < 0;
-      if (program.routes[signedX ? 1 : 0].valid && (!program.usesX || std::isfinite(x))) ++compiled_;
+      if (program.bySign[signedX ? 1 : 0].valid && (!program.usesX || std::isfinite(x))) ++compiled_;
     }
     if (!SameBits(a, b)) return Mismatch(index, x) << "value " << Bits(a) << " instead of " << Bits(b);
     if (fast_.eval.kind != text_.eval.kind) {
@@ -95,7 +101,7 @@ class Twins {
   }
 
   ::testing::AssertionResult GetErrNr() {
-    const int a = detail::GetErrNr(fast_), b = detail::GetErrNr(text_);
+    const int a = detail::TakeError(fast_), b = detail::TakeError(text_);
     if (a != b) return ::testing::AssertionFailure() << "error " << a << " instead of " << b;
     return Same();
   }
@@ -386,9 +392,9 @@ TEST_P(ProductKinds, ArithmeticAndPowerSteps) {
   EXPECT_GT(twins.compiled(), twins.evaluations() * 9 / 10);
 }
 
-// The two kinds of run take the same compiled routes in turn: each finds the steps linked to the
+// The two kinds of run take the same compiled steps in turn: each finds the steps linked to the
 // other's handlers and links them to its own again.
-TEST(Differential, BothKindsOfRunTakeOneRoute) {
+TEST(Differential, BothKindsOfRunTakeTheSameSteps) {
   if (!detail::DetectFusedMultiplyAdd()) GTEST_SKIP() << "no fused multiply-add here";
   const bool saved = detail::useFusedMultiplyAdd;
   Twins twins;

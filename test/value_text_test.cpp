@@ -4,7 +4,7 @@
 
 #include "engine_fixture.hpp"
 #include "print_case.hpp"
-#include "state.hpp"
+#include "text/value_text.hpp"
 
 namespace kalvor::test {
 namespace {
@@ -64,8 +64,8 @@ TEST(ValueText, ValuesWithoutDecimalFormGetTheMarker) {
 }
 
 TEST(ValueText, InsValueReplacesEveryOccurrence) {
-  EXPECT_EQ(detail::InsValue("x*x+y", 'x', -2.5), "-2.5*-2.5+y");
-  EXPECT_EQ(detail::InsValue("y", 'x', 1), "y");
+  EXPECT_EQ(detail::SubstituteValue("x*x+y", 'x', -2.5), "-2.5*-2.5+y");
+  EXPECT_EQ(detail::SubstituteValue("y", 'x', 1), "y");
 }
 
 using InsYZTest = EngineTest;

@@ -3,8 +3,13 @@
 #include <limits>
 
 #include "encoding.hpp"
-#include "fpu_guard.hpp"
-#include "state.hpp"
+#include "engine_state.hpp"
+#include "evaluation.hpp"
+#include "language/errors.hpp"
+#include "platform/fpu_guard.hpp"
+#include "report.hpp"
+#include "slots.hpp"
+#include "text/value_text.hpp"
 
 namespace kalvor {
 namespace {
@@ -36,18 +41,18 @@ Engine& Engine::operator=(Engine&&) noexcept = default;
 void Engine::SetFDim(int count) noexcept {
   if (!state_) return;
   try {
-    detail::SetFDim(*state_, SlotIndex(count));
+    detail::CreateSlots(*state_, SlotIndex(count));
   } catch (...) {
   }
 }
 
 void Engine::SetForm(int index, char* text, int length, Window owner) noexcept {
   if (!state_) return;
-  detail::SetForm(*state_, SlotIndex(index), text, TextLength(length), owner);
+  detail::StoreFormula(*state_, SlotIndex(index), text, TextLength(length), owner);
 }
 
 int32_t Engine::GetErrNr() noexcept {
-  return state_ ? detail::GetErrNr(*state_) : static_cast<int32_t>(Error::kBadIndex);
+  return state_ ? detail::TakeError(*state_) : static_cast<int32_t>(Error::kBadIndex);
 }
 
 void Engine::InsYZ(int index, double* y, double* z) noexcept {
@@ -59,7 +64,7 @@ void Engine::InsYZ(int index, double* y, double* z) noexcept {
   // invalid operations would trap here as well.
   detail::FpuGuard guard;
   try {
-    detail::InsYZ(*state_, SlotIndex(index), y, z);
+    detail::SubstituteYZ(*state_, SlotIndex(index), y, z);
   } catch (...) {
     state_->pendingError = detail::kUndefinedFailure;
     detail::Report(*state_);
@@ -71,7 +76,7 @@ void Engine::CalcForm(int index, double* x) noexcept {
     *x = 0.0;
     return;
   }
-  detail::CalcForm(*state_, SlotIndex(index), x);
+  detail::Evaluate(*state_, SlotIndex(index), x);
 }
 
 // The library clears a rejected text in place, so it works on a copy of the caller's view. Only
@@ -102,33 +107,18 @@ Results Engine::CalcForm(int index, std::span<const double> xs) {
   return results;
 }
 
-// As CalcForm and GetErrNr for each value in turn. The compiled form takes every stretch of values
-// it covers at once, under one guard; a value it leaves to the text evaluator goes alone. Values
-// of a stretch raise no error, so each reads 0 but the first, which reads what was latched before.
-// A value the compiled form declines is not offered to it a second time.
+// As CalcForm and GetErrNr for each value in turn (detail::EvaluateMany).
 std::size_t Engine::CalcForm(int index, std::span<const double> xs, std::span<double> values,
                              std::span<int32_t> errors) noexcept {
   const std::size_t count = std::min({xs.size(), values.size(), errors.size()});
-  const int16_t slot = SlotIndex(index);
-  std::size_t i = 0;
-  while (i < count) {
-    if (!state_) {
+  if (!state_) {
+    for (std::size_t i = 0; i < count; ++i) {
       values[i] = 0.0;
-      errors[i++] = GetErrNr();
-      continue;
-    }
-    const std::size_t done = detail::CalcCompiledMany(*state_, slot, &xs[i], count - i, &values[i]);
-    if (done > 0) {
       errors[i] = GetErrNr();
-      for (std::size_t k = i + 1; k < i + done; ++k) errors[k] = 0;
-      i += done;
-    } else {  // the compiled form has just declined this value: straight to the text
-      double x = xs[i];
-      detail::CalcFormAsText(*state_, slot, &x);
-      values[i] = x;
-      errors[i++] = GetErrNr();
     }
+    return count;
   }
+  detail::EvaluateMany(*state_, SlotIndex(index), xs.data(), count, values.data(), errors.data());
   return count;
 }
 

@@ -3,8 +3,8 @@
 # tests that hold the library's sine and cosine against that unit cannot pass there; they run
 # natively and under Wine on a kernel that runs 32-bit programs.
 KALVOR_QEMU_EXCLUDED=(
-  '*SettledMathTest.*/sine*'
-  '*SettledMathTest.*/cosine*'
+  '*MathLikeX87Test.*/sine*'
+  '*MathLikeX87Test.*/cosine*'
   'Differential.MutatedCodes'
   'Differential/ProductKinds.GeneratedFormulas/*'
 )

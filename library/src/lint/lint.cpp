@@ -9,8 +9,9 @@
 
 #include "encoding.hpp"
 #include "kalvor.hpp"
+#include "language/errors.hpp"
 #include "scan.hpp"
-#include "state.hpp"
+#include "text/normalise.hpp"
 
 namespace kalvor {
 namespace lint {

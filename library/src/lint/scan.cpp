@@ -6,8 +6,8 @@
 #include <limits>
 #include <utility>
 
-#include "state.hpp"
-#include "text.hpp"
+#include "text/normalise.hpp"
+#include "text/strings.hpp"
 
 namespace kalvor::lint {
 namespace {

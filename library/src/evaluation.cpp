@@ -1,0 +1,156 @@
+// An evaluation from X to the result, in one function per kind of product (plain or fused
+// multiply-add), for one value or a stretch of them: the slot's checks, the guard, the choice of
+// steps and X's value text inlined into it, so that the way from the export to the steps stays
+// short.
+#include "evaluation.hpp"
+
+#include <cmath>
+#include <string_view>
+
+#include "compiled/compiler.hpp"
+#include "compiled/interpreter.hpp"
+#include "compiled/value_text_number.hpp"
+#include "engine_state.hpp"
+#include "numerics/double_rounding.hpp"
+#include "numerics/fused_multiply_add.hpp"
+#include "platform/fpu_guard.hpp"
+#include "slots.hpp"
+#include "text/text_evaluator.hpp"
+
+namespace kalvor::detail {
+namespace {
+
+// Folding computes, so compiling runs under our own control words on both units, as any
+// evaluation does. False when memory runs out: the text evaluator decides then.
+[[gnu::noinline]] bool CompileGuarded(Program& program, std::string_view code) {
+  try {
+    FpuGuard guard;
+    Compile(program, code);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The slot's program, compiled if need be; null where the text evaluator has to do the work.
+[[gnu::always_inline]] inline Program* CompiledProgram(State& state, std::int16_t index) {
+  if (!state.ValidIndex(index)) return nullptr;
+  Slot& slot = state.SlotAt(index);
+  if (!slot.program.compiled && !CompileGuarded(slot.program, slot.code)) [[unlikely]] return nullptr;
+  return &slot.program;
+}
+
+// The token kind the evaluator is left with, or 0 where the text evaluator has to do the work.
+// Under the caller's SSE guard.
+template <bool fused>
+[[gnu::always_inline]] inline std::int16_t EvaluateCompiled(const Program& program, double x, double* result) {
+  const Steps* steps = &program.bySign[0];
+  double number = 0.0;
+  if (program.usesX) {
+    if (!std::isfinite(x)) return 0;  // its value text is no number
+    steps = &program.bySign[x < 0 ? 1 : 0];
+    if (!steps->valid || !ReadValueText(Magnitude(x), &number)) return 0;
+  } else if (!steps->valid) {
+    return 0;
+  }
+  const bool done = steps->needsX87 ? RunStepsOnX87(*steps, number, result) : RunSteps<fused>(*steps, number, result);
+  return done ? steps->kind : 0;
+}
+
+template <bool fused>
+[[gnu::always_inline]] inline void EvaluateAs(State& state, std::int16_t index, double* x) {
+  if (const Program* program = x != nullptr ? CompiledProgram(state, index) : nullptr) [[likely]] {
+    SseGuard guard;
+    if (const std::int16_t kind = EvaluateCompiled<fused>(*program, *x, x)) [[likely]] {
+      state.eval.kind = kind;
+      return;
+    }
+  }
+  EvaluateText(state, index, x);
+}
+
+// How far a run over many values went, and the token kind of the last value it evaluated.
+struct CompiledRun {
+  std::size_t done = 0;
+  std::int16_t kind = 0;
+};
+
+// The values in order, under one guard, up to the first that the text evaluator has to take.
+template <bool fused>
+[[gnu::always_inline]] inline CompiledRun EvaluateCompiledMany(const Program& program, const double* xs,
+                                                               std::size_t count, double* results) {
+  SseGuard guard;
+  CompiledRun run;
+  for (; run.done < count; ++run.done) {
+    const std::int16_t kind = EvaluateCompiled<fused>(program, xs[run.done], &results[run.done]);
+    if (kind == 0) break;
+    run.kind = kind;
+  }
+  return run;
+}
+
+[[gnu::noinline]] void EvaluateUnfused(State& state, std::int16_t index, double* x) noexcept {
+  EvaluateAs<kFusedEverywhere>(state, index, x);
+}
+
+[[gnu::noinline]] CompiledRun EvaluateCompiledManyUnfused(const Program& program, const double* xs,
+                                                          std::size_t count, double* results) {
+  return EvaluateCompiledMany<kFusedEverywhere>(program, xs, count, results);
+}
+
+#ifdef KALVOR_FMA_DISPATCH
+[[gnu::noinline]] KALVOR_FMA_TARGET void EvaluateFused(State& state, std::int16_t index, double* x) noexcept {
+  EvaluateAs<true>(state, index, x);
+}
+
+[[gnu::noinline]] KALVOR_FMA_TARGET CompiledRun EvaluateCompiledManyFused(const Program& program, const double* xs,
+                                                                          std::size_t count, double* results) {
+  return EvaluateCompiledMany<true>(program, xs, count, results);
+}
+#endif
+
+// As many values as the compiled form takes in one stretch from xs[0] on; 0 where it declines the first.
+std::size_t EvaluateStretch(State& state, std::int16_t index, const double* xs, std::size_t count, double* results) {
+  const Program* program = CompiledProgram(state, index);
+  if (program == nullptr || count == 0) return 0;
+#ifdef KALVOR_FMA_DISPATCH
+  const CompiledRun run = useFusedMultiplyAdd ? EvaluateCompiledManyFused(*program, xs, count, results)
+                                              : EvaluateCompiledManyUnfused(*program, xs, count, results);
+#else
+  const CompiledRun run = EvaluateCompiledManyUnfused(*program, xs, count, results);
+#endif
+  if (run.done > 0) state.eval.kind = run.kind;
+  return run.done;
+}
+
+}  // namespace
+
+void Evaluate(State& state, std::int16_t index, double* x) noexcept {
+#ifdef KALVOR_FMA_DISPATCH
+  if (useFusedMultiplyAdd) return EvaluateFused(state, index, x);
+#endif
+  EvaluateUnfused(state, index, x);
+}
+
+// A value the compiled form declines goes straight to the text evaluator, not to the compiled form
+// a second time.
+void EvaluateMany(State& state, std::int16_t index, const double* xs, std::size_t count, double* values,
+                  std::int32_t* errors) {
+  std::size_t i = 0;
+  while (i < count) {
+    const std::size_t done = EvaluateStretch(state, index, &xs[i], count - i, &values[i]);
+    if (done > 0) {
+      errors[i] = TakeError(state);
+      for (std::size_t k = 1; k < done; ++k) errors[i + k] = 0;
+      i += done;
+    } else {
+      double x = xs[i];
+      EvaluateText(state, index, &x);
+      values[i] = x;
+      errors[i] = TakeError(state);
+      ++i;
+    }
+  }
+}
+
+}  // namespace kalvor::detail

@@ -1,0 +1,365 @@
+// Sine, cosine, exp and ln computed in doubles, accepted only where they are certainly the double
+// that the x87 path (x87_math.hpp) stores; the error analysis is in doc/numerics.md, "Functions in
+// doubles". Instantiated with fused = true they use fused multiply-add, with the same results.
+#ifndef KALVOR_MATH_LIKE_X87_HPP
+#define KALVOR_MATH_LIKE_X87_HPP
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "numerics/double_rounding.hpp"
+#include "numerics/math_like_x87_tables.hpp"
+#include "numerics/x87_math.hpp"
+
+namespace kalvor::detail {
+
+namespace like_x87 {
+
+#ifdef KALVOR_X87_MATH
+inline constexpr bool kX87Path = true;
+#else
+inline constexpr bool kX87Path = false;  // the C library decides there: nothing is certified
+#endif
+
+inline constexpr double kX87Error = 0x1p-60;
+// The x87 path's error, four times its bound, and each function's own (doc/numerics.md).
+inline constexpr double kOwnError = 0x1p-64;
+inline constexpr double kUncertainty = kX87Error + kOwnError;
+
+// True when every value within relativeError * |s| of s + t is stored as s (doc/numerics.md,
+// "Functions in doubles").
+[[gnu::always_inline]] inline bool RoundsLikeX87Within(double s, double t, double relativeError) {
+  const double allowance = relativeError * Magnitude(s);
+  return RoundsLikeX87(s, t + std::copysign(allowance, t), kExactMargin);
+}
+
+// Adding it to |x| < 2^51 rounds x to the nearest integer (ties to even), held in the sum's low
+// bits; subtracting it again gives the integer as a double. Cheaper than std::nearbyint where
+// SSE4.1 is not targeted.
+inline constexpr double kShifter = 0x1.8p52;
+
+[[gnu::always_inline]] inline double NearestInteger(double x) { return (x + kShifter) - kShifter; }
+
+// 2^n for -1022 <= n <= 1023.
+[[gnu::always_inline]] inline double PowerOfTwo(int n) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(n + 1023) << 52);
+}
+
+// Signs are applied as factors of 1 or -1 rather than by branches: they come at random, a
+// mispredicted branch costs more than the whole computation's other instructions, and the
+// products are exact.
+[[gnu::always_inline]] inline double SignFactor(unsigned negative) { return 1.0 - 2.0 * negative; }
+
+// x rounded to its 26 leading bits (Dekker's split), whose products with other such numbers are
+// exact.
+[[gnu::always_inline]] inline double ShortPart(double x) {
+  constexpr double kSplitter = 0x1p27 + 1;
+  const double scaled = kSplitter * x;
+  return scaled - (scaled - x);
+}
+
+[[gnu::always_inline]] inline Pair Times(Pair value, double factor) {
+  return {value.high * factor, value.low * factor};
+}
+
+// head + tail, for |head| >= |tail| or head == 0, as a pair.
+[[gnu::always_inline]] inline Pair Normalised(double head, double tail) {
+  const double high = head + tail;
+  return {high, FastSumError(head, tail, high)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sine and cosine. b = n * pi/256 + z with |z| <= pi/512 (a little more where b * 256/pi rounds
+// across a half); n = 128 q + j names a quarter turn q and a = j * pi/256 in it, and
+//   sin(a + z) = sin a + z cos a + sin a (cos z - 1) + cos a (sin z - z)
+//   cos(a + z) = cos a - z sin a + cos a (cos z - 1) - sin a (sin z - z),
+// both u + z v + u (cos z - 1) + v (sin z - z) for (u, v) = (sin a, cos a) or (cos a, -sin a).
+// sin(q * pi/2 + x) is sin x, cos x, -sin x, -cos x for q mod 4 = 0, 1, 2, 3.
+
+inline constexpr unsigned kSineSteps = 128;  // steps of a quarter turn
+// n * kSineStep1 and n * kSineStep2 stay exact (|n| < 2^23) and the reduction's error small.
+inline constexpr double kTrigLimit = 0x1p16;
+// Near a multiple of pi/2 the result (of sine, or of cosine at odd q) is as small as z, and the
+// reductions' absolute errors (2^-98 here, 2^-132 on the x87 path) weigh relative to it.
+inline constexpr double kLeastReduced = 0x1p-20;
+
+struct Steps {
+  Pair z;
+  unsigned n;  // modulo 2^32; the low bits give j and q
+};
+
+// b - n * pi/256, n the nearest integer to b * 256/pi, whose low bits the sum with the shifter
+// holds. False beyond the limit, for NaNs and for a reduced argument too close to zero.
+[[gnu::always_inline]] inline bool ReduceSteps(double b, Steps* reduced) {
+  if (!(Magnitude(b) < kTrigLimit)) return false;
+  const double shifted = b * kSineStepsOverPi + kShifter;
+  const double n = shifted - kShifter;
+  // Exact: n * kSineStep1 is, and lies within a factor of two of b unless n is 0.
+  const double first = b - n * kSineStep1;
+  const double second = n * kSineStep2;  // exact
+  const double high = first - second;
+  const double low = SumError(first, -second, high) - n * kSineStep3;
+  reduced->z = Normalised(high, low);
+  reduced->n = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted));
+  return (reduced->n & (kSineSteps - 1)) != 0 || n == 0 || Magnitude(high) >= kLeastReduced;
+}
+
+// sin z - z and cos z - 1 for |z| <= 2^-7.3 by their Taylor series: the first terms left out,
+// z^9/9! and z^8/8!, are below 2^-84 and 2^-74.
+template <bool fused>
+[[gnu::always_inline]] inline double SineRest(double z, double zz) {
+  const double inner = MultiplyAdd<fused>(zz, -0x1.a01a01a01a01ap-13, 0x1.1111111111111p-7);
+  return z * zz * MultiplyAdd<fused>(zz, inner, -0x1.5555555555555p-3);
+}
+
+template <bool fused>
+[[gnu::always_inline]] inline double CosineRest(double zz) {
+  const double inner = MultiplyAdd<fused>(zz, -0x1.6c16c16c16c17p-10, 0x1.5555555555555p-5);
+  return zz * MultiplyAdd<fused>(zz, inner, -0.5);
+}
+
+// sin(a + z) or cos(a + z) for the pair z (normalised; |z.high| >= 2^-20 unless it is exact), to
+// below 2^-65 relative (doc/numerics.md, "Sine and cosine").
+template <bool fused>
+[[gnu::always_inline]] inline Pair SineOrCosineOfSteps(Pair z, unsigned j, unsigned cosine) {
+  const Pair* entry = kSineCosine[j];
+  const Pair u = entry[cosine];
+  const Pair v = Times(entry[cosine ^ 1], SignFactor(cosine));
+  double linear, linearRest;
+  if constexpr (fused) {
+    linear = v.high * z.high;
+    linearRest = ProductError<true>(v.high, z.high, linear);
+  } else {
+    const double zShort = ShortPart(z.high);
+    linear = v.high * zShort;
+    linearRest = v.high * (z.high - zShort);  // the difference exact
+  }
+  const double head = u.high + linear;
+  const double zz = z.high * z.high;
+  // The small terms first; z.low enters through the derivative v - u z.
+  const double small = FastSumError(u.high, linear, head) + u.low + v.low * z.high + linearRest +
+                       z.low * (v.high - u.high * z.high);
+  const double large = (v.high + v.low) * SineRest<fused>(z.high, zz) + (u.high + u.low) * CosineRest<fused>(zz);
+  return Normalised(head, small + large);
+}
+
+// sin(b + quarterTurns * pi/2).
+template <bool fused>
+[[gnu::always_inline]] inline bool SineOfShifted(double b, unsigned quarterTurns, Pair* value) {
+  Steps reduced;
+  if (!ReduceSteps(b, &reduced)) return false;
+  const unsigned quadrant = (reduced.n / kSineSteps + quarterTurns) & 3;
+  const unsigned cosine = quadrant & 1;
+  const Pair x = SineOrCosineOfSteps<fused>(reduced.z, reduced.n & (kSineSteps - 1), cosine);
+  *value = Times(x, SignFactor(quadrant >> 1));
+  return true;
+}
+
+// The values as pairs, false where they are not covered. Zero arguments, whose results are exact,
+// are left to the callers.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool SineOf(double b, Pair* value) {
+  return SineOfShifted<fused>(b, 0, value);
+}
+
+// cos b = sin(b + pi/2).
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool CosineOf(double b, Pair* value) {
+  return SineOfShifted<fused>(b, 1, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exp. b = (64 m + j) * ln2/64 + r with |r| <= ln2/128 (a little more where b * 64/ln2 rounds
+// across a half), and e^b = 2^m * 2^(j/64) * e^r, the power of two from the table.
+
+inline constexpr int kExpStepBits = 6;  // 64 table entries to a binade
+// e^-650 > 2^-938 and e^690 < 2^996: the results stay inside the range where RoundsLikeX87 decides, and
+// the 2^-53 of them that the test looks at stays a normal number (its rounding when scaled into the
+// subnormals would be below 2^-80 of half a last place anyway).
+inline constexpr double kExpLowest = -650, kExpHighest = 690;
+
+struct ExpSteps {
+  Pair r;
+  int steps;  // 64 m + j
+};
+
+// For |b| < 2^10.
+[[gnu::always_inline]] inline ExpSteps ReduceExpSteps(double b) {
+  const double k = NearestInteger(b * kExpStepsOverLn2);
+  // Exact: k * kLn2OverExpSteps1 is, and lies within a factor of two of b unless k is 0.
+  const double first = b - k * kLn2OverExpSteps1;
+  const double second = k * kLn2OverExpSteps2;  // exact
+  const double high = first - second;
+  return {{high, SumError(first, -second, high) - k * kLn2OverExpSteps3}, static_cast<int>(k)};
+}
+
+// e^r - 1 - r for |r| <= 2^-7.5 by its Taylor series up to r^7: r^8/8! is below 2^-75.
+template <bool fused>
+[[gnu::always_inline]] inline double ExpRest(double r) {
+  const double rr = r * r;
+  // In pairs of terms, so that the pairs' multiply-adds run side by side.
+  const double first = MultiplyAdd<fused>(r, 0x1.5555555555555p-3, 0.5);
+  const double second = MultiplyAdd<fused>(r, 0x1.1111111111111p-7, 0x1.5555555555555p-5);
+  const double third = MultiplyAdd<fused>(r, 0x1.a01a01a01a01ap-13, 0x1.6c16c16c16c17p-10);
+  return rr * MultiplyAdd<fused>(rr, MultiplyAdd<fused>(rr, third, second), first);
+}
+
+// 2^(j/64) * e^r for the pair r, exact k times ln2/64 taken off b.
+//
+// To below 2^-66 relative (doc/numerics.md, "Exp").
+template <bool fused>
+[[gnu::always_inline]] inline Pair TableTimesExp(const Pair& power, Pair r) {
+  const double linear = power.high * r.high;
+  const double head = power.high + linear;
+  const double tail = FastSumError(power.high, linear, head) + ProductError<fused>(power.high, r.high, linear) +
+                      power.low * (1 + r.high) + power.high * (r.low * (1 + r.high) + ExpRest<fused>(r.high));
+  return Normalised(head, tail);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool ExpOf(double b, Pair* value) {
+  if (!(b >= kExpLowest && b <= kExpHighest)) return false;  // NaNs too
+  const ExpSteps reduced = ReduceExpSteps(b);
+  const Pair scaled = TableTimesExp<fused>(kExp2[reduced.steps & ((1 << kExpStepBits) - 1)], reduced.r);
+  const double power = PowerOfTwo(reduced.steps >> kExpStepBits);  // exact: the results stay normal
+  *value = {scaled.high * power, scaled.low * power};
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ln. b = 2^e * z with z in [0.6875, 1.375); c from the table is near 1/z, so r = z c - 1 is at
+// most 2^-8 and ln b = e ln2 - ln c + ln(1 + r). Near 1, z = b and c = 1: no table value to cancel
+// the small result.
+
+inline constexpr unsigned kLogSteps = 128;       // intervals of the mantissa, its top 7 bits
+inline constexpr unsigned kLogFirstHalved = 48;  // mantissas 1.375 .. 2 as half themselves
+inline constexpr double kNearOne = 0x1p-8;
+inline constexpr LogEntry kOne{1, 0, 0};
+
+struct LogParts {
+  double exponent, z;
+  const LogEntry* entry;
+};
+
+// False for zero, subnormals, infinity, NaN and negative numbers.
+[[gnu::always_inline]] inline bool SplitLogArgument(double b, LogParts* parts) {
+  constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
+  const auto bits = std::bit_cast<std::uint64_t>(b);
+  const auto biased = static_cast<unsigned>(bits >> 52);  // with the sign bit
+  if (biased - 1 >= 0x7FE) return false;
+  if (Magnitude(b - 1) < kNearOne) {
+    *parts = {0, b, &kOne};
+    return true;
+  }
+  const auto i = static_cast<unsigned>(bits >> 45) & (kLogSteps - 1);
+  const unsigned halved = i >= kLogFirstHalved ? 1 : 0;
+  parts->exponent = static_cast<double>(static_cast<int>(biased + halved) - 1023);
+  parts->z = std::bit_cast<double>((bits & kMantissa) | static_cast<std::uint64_t>(1023 - halved) << 52);
+  parts->entry = &kLog[i];
+  return true;
+}
+
+// ln(1 + r) - r + r^2/2 for |r| <= 2^-8 by its Taylor series up to r^9: r^10/10 is below 2^-83.
+template <bool fused>
+[[gnu::always_inline]] inline double Log1pRest(double r, double rr) {
+  // In pairs of terms, as for exp.
+  const double first = MultiplyAdd<fused>(r, -0.25, 0x1.5555555555555p-2);
+  const double second = MultiplyAdd<fused>(r, -0x1.5555555555555p-3, 0x1.999999999999ap-3);
+  const double third = MultiplyAdd<fused>(r, -0.125, 0x1.2492492492492p-3);
+  const double higher = MultiplyAdd<fused>(rr, 0x1.c71c71c71c71cp-4, third);
+  const double polynomial = MultiplyAdd<fused>(rr * rr, higher, MultiplyAdd<fused>(rr, second, first));
+  return rr * r * polynomial;
+}
+
+// e ln2 - ln c + ln(1 + r), r = z c - 1 = r1 + r2 exactly (r1 = z c rounded - 1 is exact).
+//
+// To below 2^-66 relative (doc/numerics.md, "Ln").
+template <bool fused>
+[[gnu::always_inline]] inline Pair LogOfParts(const LogParts& parts) {
+  const double c = parts.entry->reciprocal;
+  const double product = parts.z * c;
+  const double r1 = product - 1;
+  const double r2 = ProductError<fused>(parts.z, c, product);
+  const double rr = r1 * r1;
+  const double halfSquare = 0.5 * rr;
+  const double binades = parts.exponent * kLn2High + parts.entry->minusLogHigh;  // exact
+  const double withR = binades + r1;
+  const double head = withR - halfSquare;
+  const double tail = SumError(binades, r1, withR) + SumError(withR, -halfSquare, head) + parts.exponent * kLn2Low +
+                      parts.entry->minusLogLow - 0.5 * ProductError<fused>(r1, r1, rr) +
+                      r2 * (1 - r1 + rr) + Log1pRest<fused>(r1, rr);
+  return Normalised(head, tail);
+}
+
+// b > 0.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool NaturalLogOf(double b, Pair* value) {
+  LogParts parts;
+  if (!SplitLogArgument(b, &parts)) return false;
+  *value = LogOfParts<fused>(parts);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// value.high where the value is covered and rounds like the x87 unit.
+[[gnu::always_inline]] inline bool Accept(bool covered, const Pair& value, double* result) {
+  if (!covered || !RoundsLikeX87Within(value.high, value.low, kUncertainty)) return false;
+  *result = value.high;
+  return true;
+}
+
+}  // namespace like_x87
+
+// The functions as the x87 path stores them, or false. Their exact results (sin 0, cos 0, e^0,
+// ln 1) are answered first: 0 is beyond the range RoundsLikeX87 decides, and 1 a power of two.
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool SineLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {  // its sign kept, as fsin keeps it
+    *result = b;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::SineOf<fused>(b, &value), value, result);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool CosineLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = 1;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::CosineOf<fused>(b, &value), value, result);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool ExpLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = 1;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::ExpOf<fused>(b, &value), value, result);
+}
+
+// b > 0.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool NaturalLogLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 1) {
+    *result = 0;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::NaturalLogOf<fused>(b, &value), value, result);
+}
+
+}  // namespace kalvor::detail
+
+#endif

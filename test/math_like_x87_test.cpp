@@ -1,0 +1,291 @@
+// Sine, cosine, exp and ln computed with doubles: whatever they accept must be the very double the
+// x87 path stores, above all where the x87 unit's extended result lies next to the midpoint of two
+// doubles, so that its last bits decide. Random arguments over several ranges find thousands of
+// those; the ranges also cover the edges of what the functions accept.
+#include "numerics/math_like_x87.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/fpu_guard.hpp"
+#include "numerics/x87_math.hpp"
+
+namespace kalvor::test {
+namespace {
+
+using detail::x87::Wide;
+using Rng = std::mt19937_64;
+using Generator = std::function<double(Rng&)>;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+constexpr int kScale = 4;  // sanitized builds run a quarter of the cases
+#else
+constexpr int kScale = 1;
+#endif
+constexpr int kCasesPerRange = 250000 / kScale;
+
+std::string Show(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// How many extended last places y lies from the midpoint between the two doubles around it; a
+// large number outside the normal double range.
+int PlacesFromMidpoint(Wide y) {
+  if (!(std::fabs(y) >= DBL_MIN && std::fabs(y) <= DBL_MAX)) return INT_MAX;
+  int exponent = 0;
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(y, &exponent), 64));
+  return std::abs(static_cast<int>(mantissa & 0x7FF) - 0x400);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arguments.
+
+double Uniform(Rng& rng, double low, double high) { return std::uniform_real_distribution<double>(low, high)(rng); }
+
+Generator Between(double low, double high) {
+  return [=](Rng& rng) { return Uniform(rng, low, high); };
+}
+
+// A full random mantissa of magnitude 2^low .. 2^high, of either sign unless positive.
+Generator Magnitudes(int low, int high, bool positive = false) {
+  return [=](Rng& rng) {
+    const double mantissa = 1 + static_cast<double>(rng() >> 12) * 0x1p-52;
+    const double value = std::ldexp(mantissa, low + static_cast<int>(rng() % (high - low + 1)));
+    return positive || (rng() & 1) ? value : -value;
+  };
+}
+
+Generator Integers(long low, long high) {
+  return [=](Rng& rng) { return static_cast<double>(std::uniform_int_distribution<long>(low, high)(rng)); };
+}
+
+// 0.1 * k: decimal fractions as formulas write them.
+Generator Tenths(long low, long high) {
+  return [=](Rng& rng) { return 0.1 * static_cast<double>(std::uniform_int_distribution<long>(low, high)(rng)); };
+}
+
+// centre(k) for a random integer k plus an offset of magnitude 2^-60 .. 2^-2, or a few last
+// places of it either way.
+Generator Around(std::function<double(long)> centre, long low, long high) {
+  return [=](Rng& rng) {
+    const double c = centre(std::uniform_int_distribution<long>(low, high)(rng));
+    if (rng() & 1) return c + Magnitudes(-60, -2)(rng);
+    double value = c;
+    for (auto steps = rng() % 64; steps > 0; --steps) value = std::nextafter(value, rng() & 1 ? HUGE_VAL : -HUGE_VAL);
+    return value;
+  };
+}
+
+Generator PiMultiples(double fraction, long low, long high) {
+  return Around([=](long k) { return static_cast<double>(k) * std::numbers::pi * fraction; }, low, high);
+}
+
+// 1 plus or minus a small amount, down to a last place.
+Generator NearOne() {
+  return [](Rng& rng) {
+    const double offset = Magnitudes(-53, -1)(rng);
+    return 1 + offset;
+  };
+}
+
+// clang-format off
+const double kSpecial[] = {
+    0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 0.1, -7.3, 0x1.fffffffffffffp-1, 0x1.0000000000001p0,  // ordinary
+    1e-300, -1e-300, 0x1p-1022, 0x1p-1074, -0x1p-1074, 0x1p-960, 0x1p-500, 0x1p-30, 0x1p-27,  // small
+    0x1p19, -0x1p19, 0x1p16, 0x1.fffffffffffffp15, 1e300, DBL_MAX, HUGE_VAL, -HUGE_VAL, NAN,  // large
+    709.78, 709.79, -745.2, -745.1, 690, 700, -650, -700,  // exp's limits and the own ones
+    std::numbers::pi, -std::numbers::pi, std::numbers::pi / 2, std::numbers::pi / 4, 2 * std::numbers::pi};
+// clang-format on
+
+// ---------------------------------------------------------------------------------------------
+
+struct Function {
+  const char* name;
+  bool (*inDoubles)(double, double*);
+  bool (*pair)(double, detail::like_x87::Pair*);  // the value before the test
+  Wide (*onX87)(Wide);
+  bool positiveOnly;              // the evaluator checks the domain first
+  std::vector<Generator> ranges;  // every accepted result is checked
+  Generator ordinary;             // nearly every result is accepted
+  std::vector<double> exact;      // arguments whose results must be accepted
+};
+
+void PrintTo(const Function& f, std::ostream* out) { *out << f.name; }
+
+class MathLikeX87Test : public testing::TestWithParam<Function> {
+ protected:
+  void SetUp() override {
+    if (!detail::like_x87::kX87Path) GTEST_SKIP() << "no x87 path to agree with";
+  }
+
+  // Checks one argument; true where it was accepted.
+  bool Check(double b) {
+    const Function& f = GetParam();
+    const Wide extended = f.onX87(b);
+    const auto stored = static_cast<double>(extended);
+    double result = 0;
+    if (!f.inDoubles(b, &result)) return false;
+    EXPECT_TRUE(SameBits(result, stored))
+        << f.name << "(" << Show(b) << ") gave " << Show(result) << ", the x87 path " << Show(stored);
+    return true;
+  }
+
+  detail::FpuGuard guard_;  // the x87 unit at its full precision, as in every evaluation
+};
+
+TEST_P(MathLikeX87Test, AcceptsOnlyTheDoubleTheX87PathStores) {
+  Rng rng(20260214);
+  for (const Generator& range : GetParam().ranges) {
+    for (int i = 0; i < kCasesPerRange && !HasFailure(); ++i) Check(range(rng));
+  }
+}
+
+TEST_P(MathLikeX87Test, OrdinaryArgumentsRarelyFallBack) {
+  Rng rng(7);
+  int accepted = 0;
+  for (int i = 0; i < kCasesPerRange; ++i) accepted += Check(GetParam().ordinary(rng));
+  EXPECT_GT(accepted, kCasesPerRange * 0.95);
+}
+
+// The pairs against the x87 path's extended results: both errors together stay below half of what
+// the functions allow for, so that neither their own error nor the x87 unit's (on the processor
+// the test runs on) comes near the allowance.
+TEST_P(MathLikeX87Test, PairsStayCloseToTheExtendedResults) {
+  Rng rng(3);
+  Wide worst = 0;
+  double worstArgument = 0;
+  for (const Generator& range : GetParam().ranges) {
+    for (int i = 0; i < kCasesPerRange / 2; ++i) {
+      const double b = range(rng);
+      detail::like_x87::Pair value{};
+      if (!GetParam().pair(b, &value)) continue;
+      const Wide extended = GetParam().onX87(b);
+      // value.high - extended is exact: the two lie within a last place of a double.
+      const Wide relative = std::fabs((value.high - extended + value.low) / extended);
+      if (relative > worst) worst = relative, worstArgument = b;
+    }
+  }
+  EXPECT_LT(worst, detail::like_x87::kUncertainty / 2)
+      << GetParam().name << "(" << Show(worstArgument) << "): " << static_cast<double>(std::ldexp(worst, 63))
+      << " * 2^-63";
+}
+
+// Where the extended result lies within a few of its last places of a midpoint between two
+// doubles, its last bits decide the stored double, and no error allowance as wide as the
+// functions' can tell them: those arguments must fall back.
+TEST_P(MathLikeX87Test, ResultsNextToAMidpointFallBack) {
+  constexpr int kNear = 4;
+  Rng rng(11);
+  int found = 0;
+  for (const Generator& range : GetParam().ranges) {
+    for (int i = 0; i < kCasesPerRange / 2; ++i) {
+      const double b = range(rng);
+      if (PlacesFromMidpoint(GetParam().onX87(b)) > kNear) continue;
+      ++found;
+      double result = 0;
+      EXPECT_FALSE(GetParam().inDoubles(b, &result)) << GetParam().name << "(" << Show(b) << ") accepted";
+    }
+  }
+  EXPECT_GT(found, 1000 / kScale);
+}
+
+TEST_P(MathLikeX87Test, SpecialArgumentsFallBackOrAgree) {
+  for (double b : kSpecial) {
+    if (GetParam().positiveOnly && !(b > 0)) continue;
+    Check(b);
+  }
+  for (double b : GetParam().exact) EXPECT_TRUE(Check(b)) << GetParam().name << "(" << Show(b) << ") fell back";
+}
+
+Wide Sine(Wide x) { return detail::x87::Sine(x); }
+Wide Cosine(Wide x) { return detail::x87::Cosine(x); }
+
+// Arguments whose results lie next to the midpoint below 1, where the last places are half as
+// wide as above: cos x = 1 - x^2/2 and e^x = 1 + x about 1 - 2^-54, and e^x about 1 + 2^-53.
+Generator BelowOne() { return Between(0x1.6p-27, 0x1.76p-27); }
+
+std::vector<Generator> TrigRanges() {
+  return {Between(-100, 100),
+          Magnitudes(-40, 0),
+          Magnitudes(0, 17),
+          PiMultiples(0.5, -100, 100),
+          PiMultiples(0.25, -400, 400),
+          PiMultiples(0.5, -42000, 42000),
+          PiMultiples(1.0 / 256, -100000, 100000),
+          PiMultiples(1.0 / 512, -100000, 100000),
+          Integers(-100000, 100000),
+          Tenths(-100000, 100000),
+          Between(0x1.ffp15, 0x1.01p16),
+          BelowOne()};
+}
+
+Wide Exp(Wide x) { return detail::x87::Exp(x); }
+Wide NaturalLog(Wide x) { return detail::x87::NaturalLog(x); }
+
+std::vector<Generator> ExpRanges() {
+  return {Between(-20, 20),
+          Between(-760, 760),
+          Magnitudes(-60, 0),
+          Integers(-750, 750),
+          Tenths(-7500, 7500),
+          Between(-655, -645),
+          Between(685, 695),
+          Between(705, 712),
+          Between(-0x1.1p-54, -0x1.ep-55),
+          Between(0x1.ep-54, 0x1.1p-53),
+          Around([](long k) { return static_cast<double>(k) * std::numbers::ln2; }, -900, 900)};
+}
+
+std::vector<Generator> LogRanges() {
+  return {Between(0, 100),
+          Magnitudes(-1022, 1023, true),
+          NearOne(),
+          Integers(1, 10000000),
+          Magnitudes(-1074, -1023, true),
+          Tenths(1, 100000),
+          Around([](long k) { return std::ldexp(1.0, static_cast<int>(k)); }, -1000, 1000)};
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Functions, MathLikeX87Test,
+    testing::Values(
+        Function{"sine", detail::SineLikeX87, detail::like_x87::SineOf, Sine, false, TrigRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"cosine", detail::CosineLikeX87, detail::like_x87::CosineOf, Cosine, false, TrigRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"exp", detail::ExpLikeX87, detail::like_x87::ExpOf, Exp, false, ExpRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"ln", detail::NaturalLogLikeX87, detail::like_x87::NaturalLogOf, NaturalLog, true, LogRanges(),
+                 Between(0, 100), {1.0}},
+        // The forms with fused multiply-add, which runs take on processors that have it (here
+        // through the C library's fma where the compiler does not target it).
+        Function{"sine_fused", detail::SineLikeX87<true>, detail::like_x87::SineOf<true>, Sine, false, TrigRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"cosine_fused", detail::CosineLikeX87<true>, detail::like_x87::CosineOf<true>, Cosine, false,
+                 TrigRanges(), Between(-100, 100), {0.0, -0.0}},
+        Function{"exp_fused", detail::ExpLikeX87<true>, detail::like_x87::ExpOf<true>, Exp, false, ExpRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"ln_fused", detail::NaturalLogLikeX87<true>, detail::like_x87::NaturalLogOf<true>, NaturalLog, true,
+                 LogRanges(), Between(0, 100), {1.0}}),
+    [](const testing::TestParamInfo<Function>& param) { return std::string(param.param.name); });
+// clang-format on
+
+}  // namespace
+}  // namespace kalvor::test
