@@ -48,7 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Operation{"2^0.5", std::sqrt(2.0), 0, 0}, Operation{"2^-2", 0.25, 0, 0},
                       Operation{"2^10", 1024, 0, 0}, Operation{"(-2)^-3", -0.125, 0, 0},
                       Operation{"1.5^65536", HUGE_VAL, 0, 0}, Operation{"0.5^70000", 0, 0, 0},
-                      Operation{"(-1)^65537", -1, 0, 0}, Operation{"(-1)^65538", 1, 0, 0}));
+                      Operation{"(-1)^65537", -1, 0, 0}, Operation{"(-1)^65538", 1, 0, 0},
+                      // An infinite exponent is not odd: a negative base gives what pow gives.
+                      Operation{"(-2)^exp(1000)", HUGE_VAL, 0, 0}, Operation{"(-0.5)^exp(1000)", 0, 0, 0},
+                      Operation{"(-2)^(0-exp(1000))", 0, 0, 0}, Operation{"(-0.5)^(0-exp(1000))", HUGE_VAL, 0, 0},
+                      Operation{"(-1)^exp(1000)", 1, 0, 0}, Operation{"(-1)^(0-exp(1000))", 1, 0, 0},
+                      Operation{"(0-exp(1000))^exp(1000)", HUGE_VAL, 0, 0},
+                      Operation{"(0-exp(1000))^(0-exp(1000))", 0, 0, 0}, Operation{"0^exp(1000)", 0, 0, 0},
+                      Operation{"0^(0-exp(1000))", 0, 27, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Factorial, OperationsTest,
@@ -84,6 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineTest, RoundingHalfToEvenKeepsTheSignOfZero) {
   EXPECT_TRUE(std::signbit(Eval("ru(-0.5)")));
+}
+
+// The powers of a negative base that vanish are +0, as for its magnitude, and so is every value X
+// takes through the compiled form.
+TEST_F(EngineTest, NegativeBaseToAnInfinityIsPositive) {
+  for (const char* text : {"(-0.5)^exp(1000)", "(-2)^(0-exp(1000))", "(-2)^exp(1000)", "(-1)^exp(1000)"}) {
+    EXPECT_FALSE(std::signbit(Eval(text))) << text;
+  }
+  for (const double x : {-0.5, -2.0, -1.0, -1e300}) {
+    EXPECT_FALSE(std::signbit(Eval("x^exp(1000)", x))) << x;
+    EXPECT_FALSE(std::signbit(Eval("x^(0-exp(1000))", x))) << x;
+  }
 }
 
 #if defined(__i386__) || defined(__x86_64__)

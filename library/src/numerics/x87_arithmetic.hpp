@@ -65,6 +65,13 @@ inline Wide IntegerPower(Wide base, Wide exponent) {
   return exponent < 0 ? 1 / result : result;
 }
 
+// A negative base with an infinite exponent gives what pow gives: the power of its magnitude
+// (an infinity or +0), and 1 for -1; an infinite exponent is not odd.
+inline Wide NegativeBaseToInfinity(Wide base, Wide exponent) {
+  if (base == -1) return 1;
+  return x87::Exp(exponent * x87::NaturalLog(-base));
+}
+
 // A negative base takes its exponent rounded to an integer, so (-8)^(1/3) is 1, not an error.
 inline Wide Power(Wide base, Wide exponent) {
   if (base < 0) exponent = RoundHalfEven(exponent);
@@ -72,6 +79,7 @@ inline Wide Power(Wide base, Wide exponent) {
   if (base == 0) return 0;
   if (IsSmallInteger(exponent)) return IntegerPower(base, exponent);
   if (base > 0) return x87::Exp(exponent * x87::NaturalLog(base));
+  if (std::isinf(exponent)) return NegativeBaseToInfinity(base, exponent);
   const Wide magnitude = x87::Exp(exponent * x87::NaturalLog(std::fabs(base)));
   return std::fmod(exponent, Wide{2}) != 0 ? -magnitude : magnitude;
 }
