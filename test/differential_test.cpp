@@ -100,6 +100,27 @@ class Twins {
     return Same();
   }
 
+  // The batch on the fast twin against one X at a time, each error read after it, on the text twin.
+  ::testing::AssertionResult CalcMany(int16_t index, const std::vector<double>& xs) {
+    std::vector<double> values(xs.size(), -1.0);
+    std::vector<int32_t> errors(xs.size(), -1);
+    detail::EvaluateMany(fast_, index, xs.data(), xs.size(), values.data(), errors.data());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      double b = xs[i];
+      detail::EvaluateText(text_, index, &b);
+      const int error = detail::TakeError(text_);
+      ++evaluations_;
+      if (!SameBits(values[i], b)) {
+        return Mismatch(index, xs[i]) << "value " << Bits(values[i]) << " instead of " << Bits(b) << " at " << i;
+      }
+      if (errors[i] != error) return Mismatch(index, xs[i]) << "error " << errors[i] << " instead of " << error;
+    }
+    if (fast_.eval.kind != text_.eval.kind) {
+      return ::testing::AssertionFailure() << "token kind " << fast_.eval.kind << " instead of " << text_.eval.kind;
+    }
+    return Same();
+  }
+
   ::testing::AssertionResult GetErrNr() {
     const int a = detail::TakeError(fast_), b = detail::TakeError(text_);
     if (a != b) return ::testing::AssertionFailure() << "error " << a << " instead of " << b;
@@ -450,6 +471,63 @@ TEST(Differential, FallbacksGuardTheX87Unit) {
   }
 }
 #endif
+
+// Operations that fail raise their errors from the compiled form itself: the first error of an
+// evaluation is latched and shown, 0.0 delivered, and the token kind left behind is the end's
+// wherever the text evaluator reads on after the error (the trailing number of q(x)3 stays).
+TEST(Differential, ErrorsFromTheSteps) {
+  const char* const kCodes[] = {
+      "1/(x-1)",     "(x-1)/(x-x)", "((x)!0)",     "((x-1)!0)*2",  "(x-1)^(0-2)",  "(x-2)^(x-3)",  "x^-2",
+      "qx",          "q(x)+1",      "q(x)3",       "(q(x))",       "2*q(x-1)^2",   "lx",           "mx",
+      "nx",          "bx",          "dx",          "ix",           "jx",           "kx",           "l(x)+l(x-2)",
+      "q(x-1)*l(x-2)/(x-3)",        "1/0+x",       "e(x)-1*l(x)",  "2^l(x)",       "e(l(x))",      "(l(x))3",
+      "k(x)*(x)",    "((x)!0)+((x+0.5)!0)",         "x/(x-1)-1/(x-2)", "l(x)+(2)3"};
+  const double kXs[] = {-2, -1, -0.5, 0, 0.5, 1, 1.5, 2, 3, 150, 150.5, 151, 1e300, -0.0};
+  Twins twins;
+  twins.SetFDim(1);
+  for (const char* code : kCodes) {
+    twins.SetCode(1, code);
+    // silent, then in message mode with the error read after each X, then with it left latched
+    for (int mode = 0; mode < 3; ++mode) {
+      twins.SetForm(1, mode == 0 ? "1" : "2", mode == 0 ? nullptr : reinterpret_cast<Window>(std::uintptr_t{0x1000}));
+      twins.SetCode(1, code);
+      for (const double x : kXs) {
+        ASSERT_TRUE(twins.CalcForm(1, x)) << code;
+        if (mode < 2) {
+          ASSERT_TRUE(twins.GetErrNr()) << code;
+        }
+      }
+      ASSERT_TRUE(twins.GetErrNr()) << code;
+    }
+  }
+  EXPECT_EQ(twins.compiled(), twins.evaluations());  // no evaluation was left to the text evaluator
+  EXPECT_GT(twins.messages(), 200);
+}
+
+// The batch gives every X's value and error as one X at a time does: every position of a failing
+// X, lengths 0 to 17 and long runs, in message mode, with an error latched before the batch.
+TEST(Differential, BatchAsOneXAtATime) {
+  Twins twins;
+  Rng rng(5);
+  twins.SetFDim(1);
+  const char* const kCodes[] = {"l(x)", "q(x-1)+x", "1/(x-2)*e(x)", "(l(x))3", "((x)!0)", "x^-2", "xy"};
+  for (const char* code : kCodes) {
+    for (std::size_t length : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 1000}) {
+      const bool messages = rng() % 2 != 0;
+      twins.SetForm(1, "1", messages ? reinterpret_cast<Window>(std::uintptr_t{0x1000}) : nullptr);
+      twins.SetCode(1, code);
+      twins.InsYZ(1, 2, 3);
+      if (rng() % 3 == 0) {
+        ASSERT_TRUE(twins.CalcForm(1, -1));  // an error left latched
+      }
+      std::vector<double> xs(length);
+      for (double& x : xs) x = rng() % 4 == 0 ? Value(rng) : static_cast<double>(rng() % 14) / 2 - 2.5;
+      ASSERT_TRUE(twins.CalcMany(1, xs)) << code << ", " << length << " X";
+      ASSERT_TRUE(twins.GetErrNr());
+    }
+  }
+  EXPECT_GT(twins.messages(), 100);
+}
 
 // Formulas through SetForm, with and without an owner for the messages, on two slots.
 TEST_P(ProductKinds, GeneratedFormulas) {

@@ -11,9 +11,11 @@
 #include "compiled/interpreter.hpp"
 #include "compiled/value_text_number.hpp"
 #include "engine_state.hpp"
+#include "language/errors.hpp"
 #include "numerics/double_rounding.hpp"
 #include "numerics/fused_multiply_add.hpp"
 #include "platform/fpu_guard.hpp"
+#include "report.hpp"
 #include "slots.hpp"
 #include "text/text_evaluator.hpp"
 
@@ -40,29 +42,37 @@ namespace {
   return &slot.program;
 }
 
-// The token kind the evaluator is left with, or 0 where the text evaluator has to do the work.
-// Under the caller's SSE guard.
+// The run's outcome (kind 0 where the text evaluator has to do the work); the value is written
+// where there is no error. Under the caller's SSE guard.
 template <bool fused>
-[[gnu::always_inline]] inline std::int16_t EvaluateCompiled(const Program& program, double x, double* result) {
+[[gnu::always_inline]] inline Outcome EvaluateCompiled(const Program& program, double x, double* result) {
   const Steps* steps = &program.bySign[0];
   double number = 0.0;
   if (program.usesX) {
-    if (!std::isfinite(x)) return 0;  // its value text is no number
+    if (!std::isfinite(x)) return {};  // its value text is no number
     steps = &program.bySign[x < 0 ? 1 : 0];
-    if (!steps->valid || !ReadValueText(Magnitude(x), &number)) return 0;
+    if (!steps->valid || !ReadValueText(Magnitude(x), &number)) return {};
   } else if (!steps->valid) {
-    return 0;
+    return {};
   }
-  const bool done = steps->needsX87 ? RunStepsOnX87(*steps, number, result) : RunSteps<fused>(*steps, number, result);
-  return done ? steps->kind : 0;
+  return steps->needsX87 ? RunStepsOnX87(*steps, number, result) : RunSteps<fused>(*steps, number, result);
+}
+
+// An operation's error raised as the text evaluator raises it, which delivers 0.0. Message mode
+// shows the message under both units' guards, as from inside the text evaluator.
+[[gnu::noinline, gnu::cold]] void RaiseFromSteps(State& state, std::int16_t error, double* x) {
+  X87Guard guard;
+  Raise(state, error);
+  *x = 0.0;
 }
 
 template <bool fused>
 [[gnu::always_inline]] inline void EvaluateAs(State& state, std::int16_t index, double* x) {
   if (const Program* program = x != nullptr ? CompiledProgram(state, index) : nullptr) [[likely]] {
     SseGuard guard;
-    if (const std::int16_t kind = EvaluateCompiled<fused>(*program, *x, x)) [[likely]] {
-      state.eval.kind = kind;
+    if (const Outcome outcome = EvaluateCompiled<fused>(*program, *x, x); outcome.kind != 0) [[likely]] {
+      state.eval.kind = outcome.kind;
+      if (outcome.error != kNoError) [[unlikely]] RaiseFromSteps(state, outcome.error, x);
       return;
     }
   }
@@ -75,16 +85,21 @@ struct CompiledRun {
   std::int16_t kind = 0;
 };
 
-// The values in order, under one guard, up to the first that the text evaluator has to take.
+// The values in order, under one guard, up to the first that the text evaluator has to take; the
+// error of each is taken as it is raised.
 template <bool fused>
-[[gnu::always_inline]] inline CompiledRun EvaluateCompiledMany(const Program& program, const double* xs,
-                                                               std::size_t count, double* results) {
+[[gnu::always_inline]] inline CompiledRun EvaluateCompiledMany(State& state, const Program& program, const double* xs,
+                                                               std::size_t count, double* results,
+                                                               std::int32_t* errors) {
   SseGuard guard;
   CompiledRun run;
   for (; run.done < count; ++run.done) {
-    const std::int16_t kind = EvaluateCompiled<fused>(program, xs[run.done], &results[run.done]);
-    if (kind == 0) break;
-    run.kind = kind;
+    const std::size_t i = run.done;
+    const Outcome outcome = EvaluateCompiled<fused>(program, xs[i], &results[i]);
+    if (outcome.kind == 0) [[unlikely]] break;
+    if (outcome.error != kNoError) [[unlikely]] RaiseFromSteps(state, outcome.error, &results[i]);
+    errors[i] = state.reportedError != 0 ? TakeError(state) : 0;
+    run.kind = outcome.kind;
   }
   return run;
 }
@@ -93,9 +108,9 @@ template <bool fused>
   EvaluateAs<kFusedEverywhere>(state, index, x);
 }
 
-[[gnu::noinline]] CompiledRun EvaluateCompiledManyUnfused(const Program& program, const double* xs,
-                                                          std::size_t count, double* results) {
-  return EvaluateCompiledMany<kFusedEverywhere>(program, xs, count, results);
+[[gnu::noinline]] CompiledRun EvaluateCompiledManyUnfused(State& state, const Program& program, const double* xs,
+                                                          std::size_t count, double* results, std::int32_t* errors) {
+  return EvaluateCompiledMany<kFusedEverywhere>(state, program, xs, count, results, errors);
 }
 
 #ifdef KALVOR_FMA_DISPATCH
@@ -103,21 +118,25 @@ template <bool fused>
   EvaluateAs<true>(state, index, x);
 }
 
-[[gnu::noinline]] KALVOR_FMA_TARGET CompiledRun EvaluateCompiledManyFused(const Program& program, const double* xs,
-                                                                          std::size_t count, double* results) {
-  return EvaluateCompiledMany<true>(program, xs, count, results);
+[[gnu::noinline]] KALVOR_FMA_TARGET CompiledRun EvaluateCompiledManyFused(State& state, const Program& program,
+                                                                          const double* xs, std::size_t count,
+                                                                          double* results, std::int32_t* errors) {
+  return EvaluateCompiledMany<true>(state, program, xs, count, results, errors);
 }
 #endif
 
-// As many values as the compiled form takes in one stretch from xs[0] on; 0 where it declines the first.
-std::size_t EvaluateStretch(State& state, std::int16_t index, const double* xs, std::size_t count, double* results) {
+// As many values (and their errors) as the compiled form takes in one stretch from xs[0] on; 0
+// where it declines the first.
+std::size_t EvaluateStretch(State& state, std::int16_t index, const double* xs, std::size_t count, double* results,
+                            std::int32_t* errors) {
   const Program* program = CompiledProgram(state, index);
   if (program == nullptr || count == 0) return 0;
 #ifdef KALVOR_FMA_DISPATCH
-  const CompiledRun run = useFusedMultiplyAdd ? EvaluateCompiledManyFused(*program, xs, count, results)
-                                              : EvaluateCompiledManyUnfused(*program, xs, count, results);
+  const CompiledRun run = useFusedMultiplyAdd
+                              ? EvaluateCompiledManyFused(state, *program, xs, count, results, errors)
+                              : EvaluateCompiledManyUnfused(state, *program, xs, count, results, errors);
 #else
-  const CompiledRun run = EvaluateCompiledManyUnfused(*program, xs, count, results);
+  const CompiledRun run = EvaluateCompiledManyUnfused(state, *program, xs, count, results, errors);
 #endif
   if (run.done > 0) state.eval.kind = run.kind;
   return run.done;
@@ -138,10 +157,8 @@ void EvaluateMany(State& state, std::int16_t index, const double* xs, std::size_
                   std::int32_t* errors) {
   std::size_t i = 0;
   while (i < count) {
-    const std::size_t done = EvaluateStretch(state, index, &xs[i], count - i, &values[i]);
+    const std::size_t done = EvaluateStretch(state, index, &xs[i], count - i, &values[i], &errors[i]);
     if (done > 0) {
-      errors[i] = TakeError(state);
-      for (std::size_t k = 1; k < done; ++k) errors[i + k] = 0;
       i += done;
     } else {
       double x = xs[i];

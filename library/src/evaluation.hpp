@@ -15,8 +15,7 @@ struct State;
 void Evaluate(State& state, std::int16_t index, double* x) noexcept;
 
 // As Evaluate and TakeError for xs[0], xs[1], ... in turn, into values and errors. Stretches of X
-// that the compiled form covers run under one guard and raise no error: each of their values reads
-// 0 but the first, which reads what was latched before.
+// that the compiled form covers run under one guard.
 void EvaluateMany(State& state, std::int16_t index, const double* xs, std::size_t count, double* values,
                   std::int32_t* errors);
 

@@ -4,6 +4,8 @@
 // errors, the nesting limit); the text evaluator does that work.
 #include "compiled/compiler.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "compiled/emitter.hpp"
@@ -14,6 +16,9 @@
 
 namespace kalvor::detail {
 namespace {
+
+// Steps count the tokens read in 16 bits (Step::tokensRead); a longer path is left to the text evaluator.
+constexpr std::size_t kMaxTokensRead = 0xFFFF;
 
 // A token of the code, as the text evaluator's reader would see it with X written in.
 struct Token {
@@ -71,7 +76,8 @@ class Compiler {
     ParseSum();
     emit_.End();
     steps_.stackSize = emit_.MaxDepth();
-    steps_.valid = !failed_ && steps_.stackSize <= kStackLimit;
+    steps_.tokensRead = static_cast<std::uint16_t>(tokensRead_);
+    steps_.valid = !failed_ && steps_.stackSize <= kStackLimit && tokensRead_ <= kMaxTokensRead;
     const Token::Kind last = Current().kind;
     steps_.kind = last == Token::kNumber || last == Token::kX ? kNumberToken : kOperatorToken;
   }
@@ -86,6 +92,7 @@ class Compiler {
 
   // The last token (the end, or one the walk cannot pass) repeats for ever, like the end of a text.
   void Next() {
+    ++tokensRead_;
     if (current_ + 1 < tokens_.size()) ++current_;
     CheckOpaque();
   }
@@ -106,13 +113,13 @@ class Compiler {
     while (Is('*') || Is('/')) ParseBinary(&Compiler::ParsePower);
   }
 
-  // The operator is applied once its right operand is complete.
+  // The operator is applied once its right operand is complete, with the token after it read.
   void ParseBinary(void (Compiler::*rightOperand)()) {
     const Operator& op = *OperatorOf(Current().op);
     Next();
     const std::size_t right = emit_.Mark();
     (this->*rightOperand)();
-    emit_.Apply(op, right);
+    emit_.Apply(op, right, static_cast<std::uint16_t>(std::min(tokensRead_, kMaxTokensRead)));
   }
 
   // power = signed [ ("^" | "!" | "°" | function letter) power ]
@@ -164,6 +171,7 @@ class Compiler {
   Steps& steps_;
   Emitter emit_;
   std::size_t current_ = 0;
+  std::size_t tokensRead_ = 0;  // calls of Next, as the evaluator's calls of its reader
   bool failed_ = false;
   int depth_ = 0;
 };

@@ -1,6 +1,6 @@
 // The emitter's rewrite rules, each tested on its own in test/compiler_test.cpp. A rule that would
 // change a value or an error does not apply: a folded operation that reports an error stays in the
-// program, so that running it gives up there and the text evaluator raises the error.
+// program, so that running it reports the error at the same point as the text evaluator.
 #include "compiled/emitter.hpp"
 
 #include <bit>
@@ -62,8 +62,15 @@ void Emitter::Negate() {
 
 void Emitter::End() { Push({.kind = Step::kEnd}); }
 
+// The operation's step is the last one whatever rule emits it (folding leaves a number, which
+// cannot fail).
+void Emitter::Apply(const Operator& op, std::size_t right, std::uint16_t tokensRead) {
+  Emit(op, right);
+  steps_.steps.back().tokensRead = tokensRead;
+}
+
 // The rules in the order they are tried; each returns true where it has emitted the operation.
-void Emitter::Apply(const Operator& op, std::size_t right) {
+void Emitter::Emit(const Operator& op, std::size_t right) {
   if (FoldNumbers(op) || FusePowerByInteger(op)) return;
   if (IsArithmetic(op.step)) {
     if (FuseNumber(op.step) || FuseLeftNumber(op.step, right)) return;

@@ -5,6 +5,7 @@
 #define KALVOR_EMITTER_HPP
 
 #include <cstddef>
+#include <cstdint>
 
 #include "compiled/program.hpp"
 #include "language/operators.hpp"
@@ -20,14 +21,16 @@ class Emitter {
   void Negate();
   // Where the next operand's steps begin: taken before an operator's right operand.
   std::size_t Mark() const { return steps_.steps.size(); }
-  // The operator on the two topmost values; `right` is the Mark taken before its right operand.
-  void Apply(const Operator& op, std::size_t right);
+  // The operator on the two topmost values; `right` is the Mark taken before its right operand,
+  // `tokensRead` the tokens the evaluator has read when it applies the operator.
+  void Apply(const Operator& op, std::size_t right, std::uint16_t tokensRead);
   void End();
 
   // The high-water mark of the stack while emitting; the program's own depth is at most that.
   std::size_t MaxDepth() const { return maxDepth_; }
 
  private:
+  void Emit(const Operator& op, std::size_t right);
   void Push(Step step);
   void Pop() {
     if (depth_ > 0) --depth_;  // a failed walk may apply an operator to missing operands

@@ -8,17 +8,18 @@
 #include "numerics/fused_multiply_add.hpp"
 #include "numerics/x87_arithmetic.hpp"
 #include "platform/fpu_guard.hpp"
+#include "text/text_evaluator.hpp"
 
 namespace kalvor::detail {
 namespace {
 
-// The operation of a step kind of its own on a and b into result: false where its domain check fails.
+// The operation of a step kind of its own on a and b into result: the error of its domain check.
 template <Step::Kind kind, bool fused>
-[[gnu::always_inline]] inline bool Compute(double a, double b, double& result) {
+[[gnu::always_inline]] inline Error Compute(double a, double b, double& result) {
   constexpr std::size_t row = IndexOf(OperatorOfStep(kind));
-  if (kOperators[row].domain(a, b) != kNoError) return false;
+  if (const Error error = kOperators[row].domain(a, b)) [[unlikely]] return error;
   result = InDoublesOrOnX87<row, fused>(a, b);
-  return true;
+  return kNoError;
 }
 
 [[gnu::noinline]] bool PowerOnX87(double base, int exponent, double* result) {
@@ -38,20 +39,27 @@ template <bool fused, int exponent>
 
 // The operation of a kApply step on the two topmost values: the left one below, in memory, the
 // right one, top, in a register; the result becomes top.
-[[gnu::always_inline]] inline bool Apply(Operation operation, double*& below, double& top) {
+[[gnu::always_inline]] inline std::int16_t Apply(Operation operation, double*& below, double& top) {
   const double right = top;
-  if (operation(below, &right) != kNoError) return false;
+  if (const std::int16_t error = operation(below, &right)) [[unlikely]] return error;
   top = *below--;
-  return true;
+  return kNoError;
 }
 
 // A function of the topmost value alone; its left operand, which it ignores, is a zero here.
-[[gnu::always_inline]] inline bool ApplyFunction(Operation function, double& top) {
+[[gnu::always_inline]] inline std::int16_t ApplyFunction(Operation function, double& top) {
   const double argument = top;
   double result = 0.0;
-  if (function(&result, &argument) != kNoError) return false;
+  if (const std::int16_t error = function(&result, &argument)) [[unlikely]] return error;
   top = result;
-  return true;
+  return kNoError;
+}
+
+// How a run that fails at `step` ends. The text evaluator goes on after an error with an empty
+// text, so every token it reads from then on is the end, an operator token; the kind it is left
+// with is that one, unless it reads no token after the failing operation.
+[[gnu::noinline, gnu::cold]] Outcome FailedAt(const Steps& steps, const Step& step, std::int16_t error) {
+  return {error, step.tokensRead < steps.tokensRead ? std::int16_t{kOperatorToken} : steps.kind};
 }
 
 // Each step gets the address of its handler in the run that takes it. The addresses exist only
@@ -71,7 +79,7 @@ template <bool fused, int exponent>
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // computed goto
 template <bool fused>
-[[gnu::noinline]] bool RunSteps(const Steps& steps, double x, double* result) {
+[[gnu::noinline]] Outcome RunSteps(const Steps& steps, double x, double* result) {
   static const void* const kHandlers[] = {
       &&number, &&variable, &&negate, &&apply, &&powerByInteger,
       &&add, &&subtract, &&multiply, &&divide,
@@ -80,6 +88,8 @@ template <bool fused>
       &&squareRoot, &&magnitude, &&sine, &&cosine, &&exp, &&naturalLog, &&end};
   static_assert(std::size(kHandlers) == Step::kEnd + 1, "one handler per kind of step, in order");
 #define KALVOR_NEXT_STEP goto*(++step)->handler
+#define KALVOR_CHECK(...) \
+  if (const std::int16_t error = (__VA_ARGS__)) [[unlikely]] return FailedAt(steps, *step, error)
   if (steps.linkedTo != kHandlers) [[unlikely]] Link(steps, kHandlers);
   const Step* step = steps.steps.data();
   double stack[kStackLimit + 1];
@@ -99,32 +109,32 @@ negate:
   top = -top;
   KALVOR_NEXT_STEP;
 apply:
-  if (!Apply(step->apply, below, top)) return false;
+  KALVOR_CHECK(Apply(step->apply, below, top));
   KALVOR_NEXT_STEP;
 function:
-  if (!ApplyFunction(step->apply, top)) return false;
+  KALVOR_CHECK(ApplyFunction(step->apply, top));
   KALVOR_NEXT_STEP;
 squareRoot:
-  if (!Compute<Step::kSquareRoot, fused>(0.0, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kSquareRoot, fused>(0.0, top, top));
   KALVOR_NEXT_STEP;
 magnitude:
-  if (!Compute<Step::kMagnitude, fused>(0.0, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kMagnitude, fused>(0.0, top, top));
   KALVOR_NEXT_STEP;
 sine:
-  if (!Compute<Step::kSine, fused>(0.0, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kSine, fused>(0.0, top, top));
   KALVOR_NEXT_STEP;
 cosine:
-  if (!Compute<Step::kCosine, fused>(0.0, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kCosine, fused>(0.0, top, top));
   KALVOR_NEXT_STEP;
 exp:
-  if (!Compute<Step::kExp, fused>(0.0, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kExp, fused>(0.0, top, top));
   KALVOR_NEXT_STEP;
 naturalLog:
-  if (!Compute<Step::kNaturalLog, fused>(0.0, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kNaturalLog, fused>(0.0, top, top));
   KALVOR_NEXT_STEP;
 powerByInteger: {
   double power;
-  if (!PowerOnX87(top, step->exponent, &power)) return false;
+  KALVOR_CHECK(PowerOnX87(top, step->exponent, &power) ? kNoError : kZeroPower);
   top = power;
   KALVOR_NEXT_STEP;
 }
@@ -138,35 +148,36 @@ fourthPower:
   top = SmallPower<fused, 4>(top);
   KALVOR_NEXT_STEP;
 add:
-  if (!Compute<Step::kAdd, fused>(*below--, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kAdd, fused>(*below--, top, top));
   KALVOR_NEXT_STEP;
 subtract:
-  if (!Compute<Step::kSubtract, fused>(*below--, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kSubtract, fused>(*below--, top, top));
   KALVOR_NEXT_STEP;
 multiply:
-  if (!Compute<Step::kMultiply, fused>(*below--, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kMultiply, fused>(*below--, top, top));
   KALVOR_NEXT_STEP;
 divide:
-  if (!Compute<Step::kDivide, fused>(*below--, top, top)) return false;
+  KALVOR_CHECK(Compute<Step::kDivide, fused>(*below--, top, top));
   KALVOR_NEXT_STEP;
 addNumber:
-  if (!Compute<Step::kAdd, fused>(top, step->value, top)) return false;
+  KALVOR_CHECK(Compute<Step::kAdd, fused>(top, step->value, top));
   KALVOR_NEXT_STEP;
 subtractNumber:
-  if (!Compute<Step::kSubtract, fused>(top, step->value, top)) return false;
+  KALVOR_CHECK(Compute<Step::kSubtract, fused>(top, step->value, top));
   KALVOR_NEXT_STEP;
 multiplyNumber:
-  if (!Compute<Step::kMultiply, fused>(top, step->value, top)) return false;
+  KALVOR_CHECK(Compute<Step::kMultiply, fused>(top, step->value, top));
   KALVOR_NEXT_STEP;
 multiplyShort:
   top *= step->value;
   KALVOR_NEXT_STEP;
 divideNumber:
-  if (!Compute<Step::kDivide, fused>(top, step->value, top)) return false;
+  KALVOR_CHECK(Compute<Step::kDivide, fused>(top, step->value, top));
   KALVOR_NEXT_STEP;
 end:
   *result = top;
-  return true;
+  return {kNoError, steps.kind};
+#undef KALVOR_CHECK
 #undef KALVOR_NEXT_STEP
 }
 #pragma GCC diagnostic pop
@@ -175,17 +186,17 @@ end:
 // the target in force where a template is instantiated; a function that holds the addresses of
 // its labels cannot be inlined into one declared for that target). Clang has no such pragma: its
 // fused instantiation calls the C library's fma, with the same results.
-template bool RunSteps<kFusedEverywhere>(const Steps& steps, double x, double* result);
+template Outcome RunSteps<kFusedEverywhere>(const Steps& steps, double x, double* result);
 #if defined(KALVOR_FMA_DISPATCH) && !defined(__clang__)
 #pragma GCC push_options
 #pragma GCC target("fma")
-template bool RunSteps<true>(const Steps& steps, double x, double* result);
+template Outcome RunSteps<true>(const Steps& steps, double x, double* result);
 #pragma GCC pop_options
 #elif defined(KALVOR_FMA_DISPATCH)
-template bool RunSteps<true>(const Steps& steps, double x, double* result);
+template Outcome RunSteps<true>(const Steps& steps, double x, double* result);
 #endif
 
-[[gnu::noinline]] bool RunStepsOnX87(const Steps& steps, double x, double* result) {
+[[gnu::noinline]] Outcome RunStepsOnX87(const Steps& steps, double x, double* result) {
   X87Guard guard;
   return RunSteps<kFusedEverywhere>(steps, x, result);
 }

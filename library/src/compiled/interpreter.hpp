@@ -8,13 +8,14 @@
 namespace kalvor::detail {
 
 // The result of the steps for X (the number X's value text reads back as, without its sign), under
-// the caller's SSE guard. False where an operation reports an error: the text evaluator then repeats
-// the evaluation and raises it. fused: with fused multiply-add, in a caller compiled for it.
+// the caller's SSE guard. The run ends at the first operation that reports an error, with that
+// error; *result is written only where there is none. fused: with fused multiply-add, in a caller
+// compiled for it.
 template <bool fused>
-bool RunSteps(const Steps& steps, double x, double* result);
+Outcome RunSteps(const Steps& steps, double x, double* result);
 
 // For steps with an operation that has no form in doubles: the whole run under the x87 guard.
-bool RunStepsOnX87(const Steps& steps, double x, double* result);
+Outcome RunStepsOnX87(const Steps& steps, double x, double* result);
 
 }  // namespace kalvor::detail
 

@@ -2,7 +2,8 @@
 // evaluator does with the code for any X, without writing X into the text and reading it again.
 //
 // It is a cache, nothing more: where the evaluator's path through the code depends on anything but
-// the sign of X, or where an error is raised, the text evaluator does the work.
+// the sign of X, the text evaluator does the work. An operation's error ends the run, which
+// reports it as the text evaluator would have raised it (evaluation.cpp).
 #ifndef KALVOR_PROGRAM_HPP
 #define KALVOR_PROGRAM_HPP
 
@@ -33,6 +34,7 @@ struct Step {
   };
   Kind kind = kNumber;
   std::uint8_t op = 0xFF;         // the operator's row in the operator table; 0xFF for none
+  std::uint16_t tokensRead = 0;   // the tokens the evaluator has read when it completes this step
   std::int32_t exponent = 0;      // kPowerByInteger
   Operation apply = nullptr;      // kApply, kFunction
   double value = 0.0;             // kNumber and the steps that carry a number
@@ -40,11 +42,20 @@ struct Step {
   mutable const void* handler = nullptr;
 };
 
+// How a run ended: the error number of the operation that failed (0: none, the value is
+// delivered) and the token kind the text evaluator is left with; kind 0 where the run cannot
+// tell, and the text evaluator has to do the work.
+struct Outcome {
+  std::int16_t error = 0;
+  std::int16_t kind = 0;
+};
+
 // The evaluator's path through the code for one form of X's value text, as steps.
 struct Steps {
   bool valid = false;        // false: the path meets something only the text evaluator handles
   bool needsX87 = false;     // an operation computed on the x87 unit at every run
   std::int16_t kind = 0;     // the token kind the evaluator is left with
+  std::uint16_t tokensRead = 0;  // the tokens it reads in all
   std::size_t stackSize = 0;
   std::vector<Step> steps;
   // The handlers whose addresses the steps hold: those of the run that took them last.
