@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, CompilerTest, ::testing::Values(
 // The postfix operators apply to their dummy right operand 0; the degree sign has a form in doubles.
 INSTANTIATE_TEST_SUITE_P(Postfix, CompilerTest, ::testing::Values(
     StepsCase{"((x)\xB0" "0)", "x; number 0; apply \xB0; end"},
-    StepsCase{"((x)!0)", "x; number 0; apply !; end", true}));
+    StepsCase{"((x)!0)", "x; number 0; apply !; end"}));
 // clang-format on
 
 TEST(Compiler, NegativeXIsNegatedWhereItsSignStands) {

@@ -504,6 +504,20 @@ TEST(Differential, ErrorsFromTheSteps) {
   EXPECT_GT(twins.messages(), 200);
 }
 
+// Factorials come from a table in the compiled form, errors 24 and 26 from its domain check.
+TEST(Differential, FactorialsFromTheTable) {
+  Twins twins;
+  twins.SetFDim(1);
+  for (const char* code : {"((x)!0)", "((x-1)!0)*x", "2^((x)!0)"}) {
+    twins.SetCode(1, code);
+    for (double x = -2; x <= 152; x += 0.25) {
+      ASSERT_TRUE(twins.CalcForm(1, x)) << code;
+      ASSERT_TRUE(twins.GetErrNr()) << code;
+    }
+  }
+  EXPECT_EQ(twins.compiled(), twins.evaluations());
+}
+
 // The batch gives every X's value and error as one X at a time does: every position of a failing
 // X, lengths 0 to 17 and long runs, in message mode, with an error latched before the batch.
 TEST(Differential, BatchAsOneXAtATime) {

@@ -85,7 +85,8 @@ inline constexpr std::array<Operator, 30> kOperators{{
        if (a > kFactorialLimit) return kFactorialTooLarge;
        return a < 0 || a - std::trunc(a) != 0 ? kFactorialDomain : kNoError;
      },
-     [](Wide a, Wide) -> Wide { return Factorial(static_cast<double>(a)); }, {}, Step::kApply},
+     [](Wide a, Wide) -> Wide { return Factorial(static_cast<double>(a)); }, kInDoubles<OfLeft<FactorialFromTable>>,
+     Step::kApply},
     {'\xB0', "", Level::kPower, Form::kPostfix, NoCheck, [](Wide a, Wide) { return Radians(a); },  // degree sign
      kInDoubles<OfLeft<RadiansLikeX87<false>>, OfLeft<RadiansLikeX87<true>>>, Step::kApply},
     {'r', "ru", Level::kPower, Form::kFunction, NoCheck, [](Wide, Wide b) { return RoundHalfEven(b); }, {}, Step::kFunction},

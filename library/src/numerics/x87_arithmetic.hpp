@@ -3,8 +3,10 @@
 #ifndef KALVOR_X87_ARITHMETIC_HPP
 #define KALVOR_X87_ARITHMETIC_HPP
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 
 #include "numerics/x87_math.hpp"
 
@@ -85,10 +87,24 @@ inline Wide Power(Wide base, Wide exponent) {
 }
 
 // Rounded to double after every step.
-inline double Factorial(double n) {
+constexpr double Factorial(double n) {
   double product = 1.0;
   for (int i = 1; i <= static_cast<int>(n); ++i) product *= i;
   return product;
+}
+
+// Every factorial "!" allows, 0! to 150!, as Factorial gives them: the compiler rounds each step
+// to double as the run-time loop does.
+inline constexpr auto kFactorials = [] {
+  std::array<double, 151> table{};
+  for (std::size_t n = 0; n < table.size(); ++n) table[n] = Factorial(static_cast<double>(n));
+  return table;
+}();
+
+// The compiled form's factorial, of an integer from 0 to 150 (the domain check of "!" has passed).
+[[gnu::always_inline]] inline bool FactorialFromTable(double n, double* result) {
+  *result = kFactorials[static_cast<std::size_t>(n)];
+  return true;
 }
 
 inline Wide QuarterTurn() { return 2 * std::atan(Wide{1}); }
