@@ -216,6 +216,7 @@ The formula language has legacy traps that give plausible numbers without any er
   SIN(X)^2 is SIN(X^2)                                   write (SIN(X))^2
   -2^2 is (-2)^2 = 4, and -X^2 is never negative         write -(2^2), -(X^2)
   2(3) is 2: the rest after the bracket is ignored       write 2*(3)
+  2^-SIN(X) is 2^-1*SIN(X): the power takes only the -1  write 2^(-SIN(X))
   (-8)^(1/3) is 1: a negative base's exponent is rounded write -(8^(1/3))
   LOG is the natural logarithm                           write LOGB10 for base 10
   4! and (X)° are refused: postfix operators need brackets   write (4!), ((X)°)

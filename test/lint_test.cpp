@@ -72,6 +72,8 @@ const Trap kTraps[] = {
     {"SQRT", LintCode::kMissingOperand, 0, "has no argument"},
     {"1+()", LintCode::kMissingOperand, 2, "(error 5)"},
     {"LOG(100)", LintCode::kNaturalLog, 0, "natural logarithm"},
+    {"2^-SIN(X)", LintCode::kMinusFunction, 2, "is 2^-1*SIN(X)"},
+    {"X/-SQRT(X)", LintCode::kMinusFunction, 2, "write X/(-SQRT(X))"},
 };
 
 TEST(Lint, FlagsEveryTrap) {
@@ -115,7 +117,7 @@ TEST(Lint, LeavesOrdinaryFormulasAlone) {
       "logb10(1000)", "logb2(8)", "expb2(10)", "sin(x)*cos(x)", "(sin(x))^2", "sin x", "1/(1+exp(-x))",
       "2*pi*x", "arctan(1)*4", "ru(x*100)/100", "[x+1]*{x-1}", "0,5*x", "-x", "-x+1", "-sin(x)",
       "-1*sin(x)", "e^(-x)", "x*e^x", "sinh(x)/cosh(x)", "arcoth(2)", "tan(x)-arccot(x)", "5--3", "x/-2",
-      "3*-2", "(90\xC2\xB0)", "sin((x)\xC2\xB0)", "2*(-x)^2", "y*z", "arsinh(x)+arcosh(x+1)+artanh(x/2)",
+      "3*-2", "2*-sin(x)", "x-sin(x)", "2^(-sin(x))", "(90\xC2\xB0)", "sin((x)\xC2\xB0)", "2*(-x)^2", "y*z", "arsinh(x)+arcosh(x+1)+artanh(x/2)",
   };
   for (const char* formula : kOrdinary) {
     for (const Finding& f : kalvor::Lint(formula, Encoding::kUtf8)) {
@@ -132,6 +134,10 @@ TEST(Lint, PositionsCountTheBytesOfTheGivenEncoding) {
   ASSERT_EQ(utf8.size(), 1u);
   EXPECT_EQ(latin[0].position, 7u);
   EXPECT_EQ(utf8[0].position, 8u);
+  // UTF-8 passed as Windows-1252 is named as such.
+  const std::vector<Finding> mixed = kalvor::Lint("(90\xC2\xB0)");
+  ASSERT_FALSE(mixed.empty());
+  EXPECT_NE(mixed[0].text.find("looks like UTF-8"), std::string::npos) << mixed[0].text;
   // The text ends at its first NUL byte, as it does for the library.
   EXPECT_TRUE(kalvor::Lint(std::string_view("x+1\0 2X", 8), Encoding::kUtf8).empty());
   // Quotes come back in UTF-8 from either.
@@ -159,7 +165,7 @@ TEST(Lint, ReadsAnyTextSafely) {
 
 TEST(Lint, EveryCodeHasItsOwnName) {
   std::vector<std::string> names;
-  for (int c = 0; c <= static_cast<int>(LintCode::kNaturalLog); ++c) {
+  for (int c = 0; c <= static_cast<int>(LintCode::kMinusFunction); ++c) {
     const std::string name(kalvor::LintCodeName(static_cast<LintCode>(c)));
     EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name;
     names.push_back(name);

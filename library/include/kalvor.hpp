@@ -180,6 +180,7 @@ enum class LintCode {
   kDoubledSymbol,      // **, XX, //: refused (error 14)
   kMissingOperand,     // 2+, SIN: an operator or function without its operand (error 62)
   kNaturalLog,         // LOG is the natural logarithm
+  kMinusFunction,      // 2^-SIN(X) is 2^-1*SIN(X): the power or division takes only the -1
 };
 
 struct Finding {

@@ -224,6 +224,10 @@ class Linter {
     std::string text = "\"" + typed + "\" is no character of the language";
     if (encoding_ == Encoding::kUtf8 && byte == 0x81) text += " and has no Windows-1252 form";
     text += " (error 12)";
+    const std::size_t at = source_.origin[t_[i].first];
+    const bool utf8Lead = encoding_ == Encoding::kWindows1252 && byte >= 0xC2 && byte <= 0xF4 && at + 1 < given_.size() &&
+                          (static_cast<unsigned char>(given_[at + 1]) & 0xC0) == 0x80;
+    if (utf8Lead) text += "; the text looks like UTF-8, which the library does not read: convert it to Windows-1252";
     for (const auto& [character, better] : kBetter) {
       if (character == typed) text += "; write " + std::string(better);
     }
@@ -364,7 +368,11 @@ class Linter {
     const std::size_t operand = AfterSigns(i);
     const auto minuses = std::count_if(t_.begin() + static_cast<std::ptrdiff_t>(i), t_.begin() + static_cast<std::ptrdiff_t>(operand),
                                        [](const Token& t) { return t.text == "-"; });
-    if (minuses % 2 == 0 || operand >= t_.size() || Is(operand, Kind::kFunction)) return;
+    if (minuses % 2 == 0 || operand >= t_.size()) return;
+    if (Is(operand, Kind::kFunction)) {
+      MinusFunction(i, operand);
+      return;
+    }
     const std::size_t end = OperandEnd(operand);
     const std::string body = Quote(operand, end);
     if (IsOp(end + 1, "^")) {
@@ -379,6 +387,17 @@ class Linter {
       Add(i, LintCode::kSignPower, "\"" + Quote(i, end + 1) + "\" is (-" + body + ")! (error 24): the sign belongs to the operand, before the factorial; write -(" +
                                        body + "!)");
     }
+  }
+
+  // A minus before a function is written as -1* in front of it, so after "^" or "/" the power or
+  // the division takes the -1 alone and the function multiplies the result.
+  void MinusFunction(std::size_t sign, std::size_t function) {
+    if (sign < 2 || !IsOp(sign - 1, "^/") || !EndsOperand(sign - 2)) return;
+    const std::size_t start = OperandStart(sign - 2), end = ArgumentEnd(function);
+    const std::string left = Quote(start, sign - 1), call = Quote(function, end);
+    Add(sign, LintCode::kMinusFunction,
+        "\"" + Quote(start, end) + "\" is " + left + "-1*" + call + ": a minus before a function is written as -1*, and the " +
+            (IsOp(sign - 1, "^") ? "power" : "division") + " takes only the -1; write " + left + "(-" + call + ")");
   }
 
   // A negative base takes its exponent rounded to a whole number.
@@ -480,6 +499,7 @@ std::string_view LintCodeName(LintCode code) noexcept {
     case LintCode::kDoubledSymbol: return "doubled-symbol";
     case LintCode::kMissingOperand: return "missing-operand";
     case LintCode::kNaturalLog: return "natural-log";
+    case LintCode::kMinusFunction: return "minus-function";
   }
   return "unknown";
 }
