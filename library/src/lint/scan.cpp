@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "text/normalise.hpp"
+#include "language/operators.hpp"
 #include "text/strings.hpp"
 
 namespace kalvor::lint {
@@ -19,11 +19,14 @@ struct Word {
   Kind kind;
 };
 
-// Every name the library knows: its function names and the constants and variables.
+// Every name the library knows: the function names of the operator table, and the constants and
+// variables.
 const std::vector<Word>& Words() {
   static const std::vector<Word> words = [] {
     std::vector<Word> all;
-    for (const detail::FunctionName& f : detail::FunctionNames()) all.push_back({f.name, Kind::kFunction});
+    for (const detail::Operator& op : detail::kOperators) {
+      if (op.IsFunction()) all.push_back({op.name, Kind::kFunction});
+    }
     for (std::string_view name : {"pi", "e"}) all.push_back({name, Kind::kConstant});
     for (std::string_view name : {"x", "y", "z"}) all.push_back({name, Kind::kVariable});
     return all;

@@ -97,15 +97,6 @@ void AddLeadingZeros(std::string& text) {
 
 }  // namespace
 
-// The operator table holds the functions in the order their names are replaced.
-std::vector<FunctionName> FunctionNames() {
-  std::vector<FunctionName> names;
-  for (const Operator& op : kOperators) {
-    if (op.IsFunction()) names.push_back({op.name, op.letter});
-  }
-  return names;
-}
-
 std::int16_t Normalise(std::string& text) {
   LowerCase(text);
   RemoveAll(text, " ");

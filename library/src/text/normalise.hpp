@@ -6,20 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kalvor::detail {
 
 // Returns 0 and the formula code in `text`, or the number of the first failing check.
 std::int16_t Normalise(std::string& text);
-
-// The function names the normalisation recognises, each with its function letter, in the order
-// they are replaced.
-struct FunctionName {
-  std::string_view name;
-  char letter;
-};
-std::vector<FunctionName> FunctionNames();
 
 }  // namespace kalvor::detail
 
