@@ -1,4 +1,4 @@
-// Sine, cosine, exp and ln computed with doubles: whatever they accept must be the very double the
+// Sine, cosine, exp, ln, sinh, cosh and tanh computed with doubles: whatever they accept must be the very double the
 // x87 path stores, above all where the x87 unit's extended result lies next to the midpoint of two
 // doubles, so that its last bits decide. Random arguments over several ranges find thousands of
 // those; the ranges also cover the edges of what the functions accept.
@@ -124,6 +124,8 @@ struct Function {
   std::vector<Generator> ranges;  // every accepted result is checked
   Generator ordinary;             // nearly every result is accepted
   std::vector<double> exact;      // arguments whose results must be accepted
+  // How much the x87 path's error and the pair's grow relative to the result (sinh near 0).
+  double (*weight)(double) = [](double) { return 1.0; };
 };
 
 void PrintTo(const Function& f, std::ostream* out) { *out << f.name; }
@@ -177,7 +179,7 @@ TEST_P(MathLikeX87Test, PairsStayCloseToTheExtendedResults) {
       if (!GetParam().pair(b, &value)) continue;
       const Wide extended = GetParam().onX87(b);
       // value.high - extended is exact: the two lie within a last place of a double.
-      const Wide relative = std::fabs((value.high - extended + value.low) / extended);
+      const Wide relative = std::fabs((value.high - extended + value.low) / extended) / GetParam().weight(b);
       if (relative > worst) worst = relative, worstArgument = b;
     }
   }
@@ -252,6 +254,22 @@ std::vector<Generator> ExpRanges() {
           Around([](long k) { return static_cast<double>(k) * std::numbers::ln2; }, -900, 900)};
 }
 
+// As the operator table computes them.
+Wide HyperbolicSine(Wide x) { return (Exp(x) - Exp(-x)) / 2; }
+Wide HyperbolicCosine(Wide x) { return (Exp(-x) + Exp(x)) / 2; }
+Wide HyperbolicTangent(Wide x) { return (Exp(x) - Exp(-x)) / (Exp(-x) + Exp(x)); }
+double Cotanh(double x) { return std::fabs(1 / std::tanh(x)); }
+double CotanhAndOne(double x) { return Cotanh(x) + 1; }
+
+// Beyond what exp takes, near 0, and where e^-b stops counting against e^b.
+std::vector<Generator> HyperbolicRanges() {
+  std::vector<Generator> ranges = ExpRanges();
+  ranges.push_back(Between(-1, 1));
+  ranges.push_back(Between(-40, 40));
+  ranges.push_back(Magnitudes(-30, -1));
+  return ranges;
+}
+
 std::vector<Generator> LogRanges() {
   return {Between(0, 100),
           Magnitudes(-1022, 1023, true),
@@ -283,7 +301,19 @@ INSTANTIATE_TEST_SUITE_P(
         Function{"exp_fused", detail::ExpLikeX87<true>, detail::like_x87::ExpOf<true>, Exp, false, ExpRanges(),
                  Between(-100, 100), {0.0, -0.0}},
         Function{"ln_fused", detail::NaturalLogLikeX87<true>, detail::like_x87::NaturalLogOf<true>, NaturalLog, true,
-                 LogRanges(), Between(0, 100), {1.0}}),
+                 LogRanges(), Between(0, 100), {1.0}},
+        Function{"sinh", detail::SinhLikeX87, detail::like_x87::SinhOf, HyperbolicSine, false, HyperbolicRanges(),
+                 Between(-100, 100), {0.0, -0.0}, Cotanh},
+        Function{"cosh", detail::CoshLikeX87, detail::like_x87::CoshOf, HyperbolicCosine, false, HyperbolicRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"sinh_fused", detail::SinhLikeX87<true>, detail::like_x87::SinhOf<true>, HyperbolicSine, false,
+                 HyperbolicRanges(), Between(-100, 100), {0.0, -0.0}, Cotanh},
+        Function{"cosh_fused", detail::CoshLikeX87<true>, detail::like_x87::CoshOf<true>, HyperbolicCosine, false,
+                 HyperbolicRanges(), Between(-100, 100), {0.0, -0.0}},
+        Function{"tanh", detail::TanhLikeX87, detail::like_x87::TanhOf, HyperbolicTangent, false, HyperbolicRanges(),
+                 Between(-100, 100), {0.0, -0.0}, CotanhAndOne},
+        Function{"tanh_fused", detail::TanhLikeX87<true>, detail::like_x87::TanhOf<true>, HyperbolicTangent, false,
+                 HyperbolicRanges(), Between(-100, 100), {0.0, -0.0}, CotanhAndOne}),
     [](const testing::TestParamInfo<Function>& param) { return std::string(param.param.name); });
 // clang-format on
 

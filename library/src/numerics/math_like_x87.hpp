@@ -1,4 +1,4 @@
-// Sine, cosine, exp and ln computed in doubles, accepted only where they are certainly the double
+// Sine, cosine, exp, ln, sinh, cosh and tanh computed in doubles, accepted only where they are certainly the double
 // that the x87 path (x87_math.hpp) stores; the error analysis is in doc/numerics.md, "Functions in
 // doubles". Instantiated with fused = true they use fused multiply-add, with the same results.
 #ifndef KALVOR_MATH_LIKE_X87_HPP
@@ -302,18 +302,110 @@ template <bool fused = kFusedEverywhere>
 }
 
 // ---------------------------------------------------------------------------------------------
+// Sinh, cosh and tanh: (e^b - e^-b) / 2, (e^-b + e^b) / 2 and their quotient from the pairs of both
+// powers, as the x87 path computes them from its two extended powers. The powers' errors weigh
+// relative to the difference by w = (e^b + e^-b) / |e^b - e^-b| (coth |b|, large near 0), relative
+// to the sum by 1 (doc/numerics.md, "Sinh, cosh and tanh").
 
-// value.high where the value is covered and rounds like the x87 unit.
-[[gnu::always_inline]] inline bool Accept(bool covered, const Pair& value, double* result) {
-  if (!covered || !RoundsLikeX87Within(value.high, value.low, kUncertainty)) return false;
+// Per unit of weight: the x87 path's two powers, four times their bound, and the pairs' (with room
+// for w's own rounding). Per rounding after them: the x87 path's, four times, and the pairs'.
+inline constexpr double kPowersError = 4 * 0x1p-62 + 0x1p-63;
+inline constexpr double kRoundingError = 4 * 0x1p-64 + 0x1p-90;
+
+struct Powers {
+  Pair up, down;  // e^b and e^-b
+};
+
+template <bool fused>
+[[gnu::always_inline]] inline bool PowersOf(double b, Powers* powers) {
+  return ExpOf<fused>(b, &powers->up) && ExpOf<fused>(-b, &powers->down);
+}
+
+// e^b + sign * e^-b as a pair.
+[[gnu::always_inline]] inline Pair SumOf(const Powers& p, double sign) {
+  const double other = sign * p.down.high;  // exact, as sign * p.down.low
+  const double head = p.up.high + other;
+  return Normalised(head, SumError(p.up.high, other, head) + p.up.low + sign * p.down.low);
+}
+
+// w from the pairs' heads: infinite where the difference vanishes.
+[[gnu::always_inline]] inline double Weight(const Powers& p, const Pair& difference) {
+  return (p.up.high + p.down.high) / Magnitude(difference.high);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool SinhOf(double b, Pair* value) {
+  Powers p;
+  if (!PowersOf<fused>(b, &p)) return false;
+  *value = Times(SumOf(p, -1), 0.5);
+  return true;
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool CoshOf(double b, Pair* value) {
+  Powers p;
+  if (!PowersOf<fused>(b, &p)) return false;
+  *value = Times(SumOf(p, 1), 0.5);
+  return true;
+}
+
+// The quotient of the pairs: q rounded, and what it misses from the exact remainder.
+template <bool fused>
+[[gnu::always_inline]] inline Pair Quotient(const Pair& n, const Pair& d) {
+  const double q = n.high / d.high;
+  const double rest = (Remainder<fused>(n.high, q, d.high) + n.low - q * d.low) / d.high;
+  return Normalised(q, rest);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool TanhOf(double b, Pair* value) {
+  Powers p;
+  if (!PowersOf<fused>(b, &p)) return false;
+  *value = Quotient<fused>(SumOf(p, -1), SumOf(p, 1));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// value.high where the value is covered and rounds like the x87 unit, whose result lies within
+// relativeError of the value.
+[[gnu::always_inline]] inline bool Accept(bool covered, const Pair& value, double* result,
+                                          double relativeError = kUncertainty) {
+  if (!covered || !RoundsLikeX87Within(value.high, value.low, relativeError)) return false;
   *result = value.high;
   return true;
+}
+
+// sinh, cosh and tanh as the x87 path stores them, or false.
+template <bool fused>
+[[gnu::always_inline]] inline bool SinhLikeX87(double b, double* result) {
+  Powers p;
+  if (!PowersOf<fused>(b, &p)) return false;
+  const Pair difference = SumOf(p, -1);
+  return Accept(true, Times(difference, 0.5), result, kPowersError * Weight(p, difference) + kRoundingError);
+}
+
+template <bool fused>
+[[gnu::always_inline]] inline bool CoshLikeX87(double b, double* result) {
+  Powers p;
+  if (!PowersOf<fused>(b, &p)) return false;
+  return Accept(true, Times(SumOf(p, 1), 0.5), result, kPowersError + kRoundingError);
+}
+
+template <bool fused>
+[[gnu::always_inline]] inline bool TanhLikeX87(double b, double* result) {
+  Powers p;
+  if (!PowersOf<fused>(b, &p)) return false;
+  const Pair difference = SumOf(p, -1);
+  const double weight = Weight(p, difference) + 1;
+  return Accept(true, Quotient<fused>(difference, SumOf(p, 1)), result, kPowersError * weight + 3 * kRoundingError);
 }
 
 }  // namespace like_x87
 
 // The functions as the x87 path stores them, or false. Their exact results (sin 0, cos 0, e^0,
-// ln 1) are answered first: 0 is beyond the range RoundsLikeX87 decides, and 1 a power of two.
+// ln 1, sinh 0, cosh 0, tanh 0) are answered first: 0 is beyond the range RoundsLikeX87 decides, and 1 a
+// power of two.
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SineLikeX87(double b, double* result) {
@@ -358,6 +450,38 @@ template <bool fused = kFusedEverywhere>
   }
   like_x87::Pair value{};
   return like_x87::Accept(like_x87::NaturalLogOf<fused>(b, &value), value, result);
+}
+
+// e^0 - e^-0 is +0 for both zeros.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool SinhLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = 0;
+    return true;
+  }
+  return like_x87::SinhLikeX87<fused>(b, result);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool CoshLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = 1;
+    return true;
+  }
+  return like_x87::CoshLikeX87<fused>(b, result);
+}
+
+// tanh of either zero is +0, as sinh.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool TanhLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = 0;
+    return true;
+  }
+  return like_x87::TanhLikeX87<fused>(b, result);
 }
 
 }  // namespace kalvor::detail
