@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "compiled/block_interpreter.hpp"
 #include "compiled/value_text_number.hpp"
 #include "engine_state.hpp"
 #include "evaluation.hpp"
@@ -76,6 +77,12 @@ class Twins {
   }
 
   std::string Code(int16_t index) { return fast_.SlotAt(index).code; }
+
+  // Whether batches of the slot's compiled form run in blocks (once it is compiled).
+  bool InBlocks(int16_t index) {
+    const detail::Program& program = fast_.SlotAt(index).program;
+    return program.compiled && detail::BlockSuits(program);
+  }
 
   void InsYZ(int16_t index, double y, double z) {
     double y1 = y, z1 = z, y2 = y, z2 = z;
@@ -542,6 +549,69 @@ TEST(Differential, BatchAsOneXAtATime) {
   }
   EXPECT_GT(twins.messages(), 100);
 }
+
+// Batches of generated formulas in the block interpreter of both kinds (vectors with and without
+// fused multiply-add): every lane position and length around a block's, both signs of X in one
+// block, failing lanes, lanes left to an evaluation of their own, in message mode too.
+TEST_P(ProductKinds, GeneratedFormulasInBatches) {
+  Twins twins;
+  Rng rng(6);
+  twins.SetFDim(1);
+  const std::size_t kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 17, 63, 64, 65, 129, 300};
+  int inBlocks = 0;
+  for (int i = 0; i < 20000 / kScale; ++i) {
+    Window owner = rng() % 4 == 0 ? reinterpret_cast<Window>(std::uintptr_t{0x1000}) : nullptr;
+    if (twins.SetForm(1, Formula(rng), owner) != 0) continue;
+    if (rng() % 8) twins.InsYZ(1, Value(rng), Value(rng));
+    std::vector<double> xs(kLengths[rng() % std::size(kLengths)]);
+    const double start = Value(rng), step = std::ldexp(Value(rng), -20);
+    for (std::size_t k = 0; k < xs.size(); ++k) xs[k] = rng() % 4 == 0 ? Value(rng) : start + step * static_cast<double>(k);
+    ASSERT_TRUE(twins.CalcMany(1, xs)) << twins.Code(1) << ", " << xs.size() << " X";
+    ASSERT_TRUE(twins.GetErrNr());
+    inBlocks += twins.InBlocks(1) ? 1 : 0;
+  }
+  EXPECT_GT(inBlocks, 2000 / kScale);
+  EXPECT_GT(twins.messages(), 100);
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+// X whose squares, cubes and quotients the doubles alone round otherwise than the x87 unit: the
+// block leaves exactly those lanes to the unit, wherever they stand in the block.
+TEST_P(ProductKinds, BatchLanesThatNeedTheX87Unit) {
+  struct Case {
+    const char* code;
+    double (*doublesAlone)(double);
+    long double (*extended)(long double);
+  };
+  const Case kCases[] = {
+      {"x*x", [](double x) { return x * x; }, [](long double x) { return x * x; }},
+      {"x^3", [](double x) { return x * x * x; }, [](long double x) { return x * x * x; }},
+      {"x/1.1", [](double x) { return x / 1.1; }, [](long double x) { return x / static_cast<long double>(1.1); }},
+      {"2*x^2", [](double x) { return 2 * (x * x); }, [](long double x) { return 2 * (x * x); }},
+  };
+  Twins twins;
+  twins.SetFDim(1);
+  Rng rng(7);
+  for (const Case& c : kCases) {
+    twins.SetCode(1, c.code);
+    std::vector<double> hard;
+    for (int k = 1; k < 3000000 && hard.size() < 8; ++k) {
+      const double x = k / 1000.0;
+      detail::FpuGuard guard;
+      if (c.doublesAlone(x) != static_cast<double>(c.extended(x))) hard.push_back(x);
+    }
+    ASSERT_EQ(hard.size(), 8u) << c.code;
+    for (std::size_t position = 0; position < 70; ++position) {
+      std::vector<double> xs(70);
+      for (double& x : xs) x = static_cast<double>(rng() % 100000) / 1000.0 - 20;
+      xs[position] = hard[position % hard.size()];
+      xs[(position * 7 + 3) % xs.size()] = -hard[(position + 1) % hard.size()];
+      ASSERT_TRUE(twins.CalcMany(1, xs)) << c.code << " at " << position;
+    }
+    EXPECT_TRUE(twins.InBlocks(1)) << c.code;
+  }
+}
+#endif
 
 // Formulas through SetForm, with and without an owner for the messages, on two slots.
 TEST_P(ProductKinds, GeneratedFormulas) {

@@ -4,9 +4,11 @@
 // short.
 #include "evaluation.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
+#include "compiled/block_interpreter.hpp"
 #include "compiled/compiler.hpp"
 #include "compiled/interpreter.hpp"
 #include "compiled/value_text_number.hpp"
@@ -151,12 +153,44 @@ void Evaluate(State& state, std::int16_t index, double* x) noexcept {
   EvaluateUnfused(state, index, x);
 }
 
+namespace {
+
+// One block of X: the block interpreter under one guard, then each X in order, its error taken as
+// it is raised; an X the block left is evaluated on its own, as by Evaluate.
+void EvaluateBlock(State& state, std::int16_t index, const Program& program, const double* xs, std::size_t count,
+                   double* values, std::int32_t* errors) {
+  BlockOutcome outcome;
+  {
+    SseGuard guard;
+    RunBlock(program, xs, count, values, outcome);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (outcome.alone[i]) [[unlikely]] {
+      values[i] = xs[i];
+      Evaluate(state, index, &values[i]);
+      errors[i] = TakeError(state);
+      continue;
+    }
+    state.eval.kind = outcome.kind[i];
+    if (outcome.error[i] != kNoError) [[unlikely]] RaiseFromSteps(state, outcome.error[i], &values[i]);
+    errors[i] = state.reportedError != 0 ? TakeError(state) : 0;
+  }
+}
+
+}  // namespace
+
 // A value the compiled form declines goes straight to the text evaluator, not to the compiled form
 // a second time.
 void EvaluateMany(State& state, std::int16_t index, const double* xs, std::size_t count, double* values,
                   std::int32_t* errors) {
   std::size_t i = 0;
   while (i < count) {
+    if (const Program* program = CompiledProgram(state, index); program != nullptr && BlockSuits(*program)) {
+      const std::size_t n = std::min(count - i, kBlock);
+      EvaluateBlock(state, index, *program, &xs[i], n, &values[i], &errors[i]);
+      i += n;
+      continue;
+    }
     const std::size_t done = EvaluateStretch(state, index, &xs[i], count - i, &values[i], &errors[i]);
     if (done > 0) {
       i += done;

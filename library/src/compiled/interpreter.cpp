@@ -4,6 +4,7 @@
 
 #include "compiled/apply.hpp"
 #include "compiled/compiler.hpp"
+#include "compiled/step_operations.hpp"
 #include "numerics/double_rounding.hpp"
 #include "numerics/fused_multiply_add.hpp"
 #include "numerics/x87_arithmetic.hpp"
@@ -12,30 +13,6 @@
 
 namespace kalvor::detail {
 namespace {
-
-// The operation of a step kind of its own on a and b into result: the error of its domain check.
-template <Step::Kind kind, bool fused>
-[[gnu::always_inline]] inline Error Compute(double a, double b, double& result) {
-  constexpr std::size_t row = IndexOf(OperatorOfStep(kind));
-  if (const Error error = kOperators[row].domain(a, b)) [[unlikely]] return error;
-  result = InDoublesOrOnX87<row, fused>(a, b);
-  return kNoError;
-}
-
-[[gnu::noinline]] bool PowerOnX87(double base, int exponent, double* result) {
-  X87Guard guard;
-  *result = base;
-  return PowerByInteger(result, exponent);
-}
-
-// The few small exponents that formulas mostly use are computed in doubles (a zero base too falls
-// back: its power is +0 whatever the sign).
-template <bool fused, int exponent>
-[[gnu::always_inline]] inline double SmallPower(double base) {
-  double result;
-  if (!SmallPowerLikeX87<fused>(base, exponent, &result)) [[unlikely]] PowerOnX87(base, exponent, &result);
-  return result;
-}
 
 // The operation of a kApply step on the two topmost values: the left one below, in memory, the
 // right one, top, in a register; the result becomes top.
@@ -55,11 +32,8 @@ template <bool fused, int exponent>
   return kNoError;
 }
 
-// How a run that fails at `step` ends. The text evaluator goes on after an error with an empty
-// text, so every token it reads from then on is the end, an operator token; the kind it is left
-// with is that one, unless it reads no token after the failing operation.
 [[gnu::noinline, gnu::cold]] Outcome FailedAt(const Steps& steps, const Step& step, std::int16_t error) {
-  return {error, step.tokensRead < steps.tokensRead ? std::int16_t{kOperatorToken} : steps.kind};
+  return {error, FailingKind(steps, step)};
 }
 
 // Each step gets the address of its handler in the run that takes it. The addresses exist only
@@ -71,6 +45,12 @@ template <bool fused, int exponent>
 }
 
 }  // namespace
+
+[[gnu::noinline]] bool PowerOnX87(double base, int exponent, double* result) {
+  X87Guard guard;
+  *result = base;
+  return PowerByInteger(result, exponent);
+}
 
 // Direct threaded code (GCC's computed goto): each handler jumps straight to the next step's
 // handler, whose address the step holds; processors predict that far better than the one shared

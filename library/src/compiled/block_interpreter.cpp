@@ -1,0 +1,137 @@
+#include "compiled/block_interpreter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#ifdef __SSE2__
+#  include <immintrin.h>
+#endif
+
+#include "compiled/compiler.hpp"
+#include "compiled/step_operations.hpp"
+#include "compiled/value_text_number.hpp"
+#include "numerics/double_rounding.hpp"
+#include "numerics/fused_multiply_add.hpp"
+
+// AVX2 is chosen at run time on 64-bit x86 with GCC. Not on 64-bit Windows: GCC there does not
+// align the stack for spilled 32-byte vectors.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32) && !defined(__AVX2__)
+#  define KALVOR_AVX2_DISPATCH 1
+#endif
+
+namespace kalvor::detail {
+namespace {
+
+// The lanes of a block in use and what becomes of them: a lane is open until the vector form
+// cannot certify its operation (redo: it is to be evaluated alone) or an operation fails (error,
+// which stands whatever comes after).
+struct Lanes {
+  std::size_t width = 0;  // a multiple of four
+  std::int64_t* redo = nullptr;
+  std::int16_t* error = nullptr;
+  std::int16_t* kind = nullptr;
+  std::int16_t failingKind = 0;  // the token kind a run that fails at the current step leaves
+
+  bool Open(std::size_t i) const { return redo[i] == 0 && error[i] == 0; }
+  void Fail(std::size_t i, std::int16_t code) {
+    if (!Open(i)) return;
+    error[i] = code;
+    kind[i] = failingKind;
+  }
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the vector types never leave this file
+
+namespace baseline {
+#if defined(__AVX2__) && defined(__FMA__)
+#  define KALVOR_LANES 4
+#else
+#  define KALVOR_LANES 2
+#endif
+#ifdef __FMA__
+#  define KALVOR_FUSED 1
+#else
+#  define KALVOR_FUSED 0
+#endif
+#include "compiled/block_lanes.inc"
+#undef KALVOR_LANES
+#undef KALVOR_FUSED
+}  // namespace baseline
+
+#ifdef KALVOR_AVX2_DISPATCH
+#  pragma GCC push_options
+#  pragma GCC target("avx2,fma")
+namespace avx2 {
+#  define KALVOR_LANES 4
+#  define KALVOR_FUSED 1
+#  include "compiled/block_lanes.inc"
+#  undef KALVOR_LANES
+#  undef KALVOR_FUSED
+}  // namespace avx2
+#  pragma GCC pop_options
+
+bool DetectAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
+}
+const bool kHasAvx2 = DetectAvx2();
+#endif
+
+#pragma GCC diagnostic pop
+
+// The steps on one block, in the widest vectors the processor has. Runs without fused
+// multiply-add (a test's choice) take the baseline.
+void RunSteps(const Steps& steps, const Block& numbers, Block& values, Lanes& lanes) {
+#ifdef KALVOR_AVX2_DISPATCH
+  if (kHasAvx2 && useFusedMultiplyAdd) return avx2::RunBlock(steps, numbers, values, lanes);
+#endif
+  baseline::RunBlock(steps, numbers, values, lanes);
+}
+
+bool StepsSuit(const Steps& steps) { return steps.valid && !steps.needsX87 && steps.stackSize <= kBlockStackLimit; }
+
+}  // namespace
+
+bool BlockSuits(const Program& program) {
+  return program.usesX && (StepsSuit(program.bySign[0]) || StepsSuit(program.bySign[1]));
+}
+
+// Each sign of X has steps of its own: the lanes of one sign are gathered into a block, with the
+// number X's value text reads back as, and their values scattered back.
+void RunBlock(const Program& program, const double* xs, std::size_t count, double* values, BlockOutcome& outcome) {
+  std::fill_n(outcome.alone, count, true);
+  std::fill_n(outcome.error, count, 0);
+  for (int sign = 0; sign < 2; ++sign) {
+    const Steps& steps = program.bySign[sign];
+    if (!StepsSuit(steps)) continue;
+    alignas(64) double numbers[kBlock];
+    alignas(64) double results[kBlock];
+    alignas(64) std::int64_t redo[kBlock];
+    std::int16_t error[kBlock], kind[kBlock];
+    std::uint8_t positions[kBlock];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!std::isfinite(xs[i]) || (xs[i] < 0) != (sign == 1)) continue;
+      if (!ReadValueText(Magnitude(xs[i]), &numbers[n])) continue;
+      positions[n++] = static_cast<std::uint8_t>(i);
+    }
+    if (n == 0) continue;
+    Lanes lanes{(n + 3) / 4 * 4, redo, error, kind};
+    std::fill(numbers + n, numbers + lanes.width, 1.0);
+    std::fill_n(redo, n, 0);
+    std::fill(redo + n, redo + lanes.width, -1);
+    std::fill_n(error, lanes.width, 0);
+    RunSteps(steps, numbers, results, lanes);
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::size_t i = positions[j];
+      values[i] = results[j];
+      outcome.error[i] = error[j];
+      outcome.kind[i] = error[j] != 0 ? kind[j] : steps.kind;
+      outcome.alone[i] = error[j] == 0 && redo[j] != 0;
+    }
+  }
+}
+
+}  // namespace kalvor::detail
