@@ -574,6 +574,33 @@ TEST_P(ProductKinds, GeneratedFormulasInBatches) {
   EXPECT_GT(twins.messages(), 100);
 }
 
+// X's value text read back in vector lanes, for the formula X itself: random doubles, doubles a few
+// places from short decimals and from powers of two and ten (texts several places away or across
+// a binade's edge), of both signs in one block.
+TEST_P(ProductKinds, BatchReadsBackValueTexts) {
+  Twins twins;
+  Rng rng(8);
+  twins.SetFDim(1);
+  twins.SetCode(1, "x");
+  const double kEdges[] = {0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 0.1, 10.0, 1e15, 0x1p53, 1e16, 0x1p-1000};
+  for (int i = 0; i < 8000 / kScale; ++i) {
+    std::vector<double> xs(64);
+    for (double& x : xs) {
+      const int kind = static_cast<int>(rng() % 3);
+      if (kind == 0) {
+        x = Value(rng);
+        continue;
+      }
+      x = kind == 1 ? static_cast<double>(rng() % 100000000) / std::pow(10.0, static_cast<double>(rng() % 18))
+                    : kEdges[rng() % std::size(kEdges)];
+      for (int step = static_cast<int>(rng() % 9); step > 0; --step) x = std::nextafter(x, rng() % 2 ? 0.0 : 1e300);
+      if (rng() % 2) x = -x;
+    }
+    ASSERT_TRUE(twins.CalcMany(1, xs));
+  }
+  EXPECT_TRUE(twins.InBlocks(1));
+}
+
 #if defined(__i386__) || defined(__x86_64__)
 // X whose squares, cubes and quotients the doubles alone round otherwise than the x87 unit: the
 // block leaves exactly those lanes to the unit, wherever they stand in the block.

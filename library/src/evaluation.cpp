@@ -61,10 +61,15 @@ template <bool fused>
 }
 
 // An operation's error raised as the text evaluator raises it, which delivers 0.0. Message mode
-// shows the message under both units' guards, as from inside the text evaluator.
+// shows the message under both units' guards, as from inside the text evaluator; without an owner
+// nothing runs that could use the x87 unit.
 [[gnu::noinline, gnu::cold]] void RaiseFromSteps(State& state, std::int16_t error, double* x) {
-  X87Guard guard;
-  Raise(state, error);
+  if (state.owner != nullptr) {
+    X87Guard guard;
+    Raise(state, error);
+  } else {
+    Raise(state, error);
+  }
   *x = 0.0;
 }
 
@@ -163,6 +168,12 @@ void EvaluateBlock(State& state, std::int16_t index, const Program& program, con
   {
     SseGuard guard;
     RunBlock(program, xs, count, values, outcome);
+  }
+  if (outcome.plain) {
+    errors[0] = state.reportedError != 0 ? TakeError(state) : 0;
+    std::fill_n(errors + 1, count - 1, 0);
+    state.eval.kind = outcome.plainKind;
+    return;
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (outcome.alone[i]) [[unlikely]] {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #ifdef __SSE2__
 #  include <immintrin.h>
@@ -83,11 +84,11 @@ const bool kHasAvx2 = DetectAvx2();
 
 // The steps on one block, in the widest vectors the processor has. Runs without fused
 // multiply-add (a test's choice) take the baseline.
-void RunSteps(const Steps& steps, const Block& numbers, Block& values, Lanes& lanes) {
+void RunSteps(const Steps& steps, const Block& magnitudes, Block& values, Lanes& lanes) {
 #ifdef KALVOR_AVX2_DISPATCH
-  if (kHasAvx2 && useFusedMultiplyAdd) return avx2::RunBlock(steps, numbers, values, lanes);
+  if (kHasAvx2 && useFusedMultiplyAdd) return avx2::RunBlock(steps, magnitudes, values, lanes);
 #endif
-  baseline::RunBlock(steps, numbers, values, lanes);
+  baseline::RunBlock(steps, magnitudes, values, lanes);
 }
 
 bool StepsSuit(const Steps& steps) { return steps.valid && !steps.needsX87 && steps.stackSize <= kBlockStackLimit; }
@@ -98,39 +99,71 @@ bool BlockSuits(const Program& program) {
   return program.usesX && (StepsSuit(program.bySign[0]) || StepsSuit(program.bySign[1]));
 }
 
-// Each sign of X has steps of its own: the lanes of one sign are gathered into a block, with the
-// number X's value text reads back as, and their values scattered back.
+namespace {
+
+// The steps of one sign for n X of that sign: their magnitudes gathered from the X at `positions`
+// (or in order where there are none), their outcomes scattered back.
+void RunGroup(const Steps& steps, const double* xs, const std::uint8_t* positions, std::size_t n, double* values,
+              BlockOutcome& outcome) {
+  alignas(64) double magnitudes[kBlock];
+  alignas(64) double results[kBlock];
+  alignas(64) std::int64_t redo[kBlock];
+  std::int16_t error[kBlock], kind[kBlock];
+  for (std::size_t j = 0; j < n; ++j) magnitudes[j] = Magnitude(xs[positions != nullptr ? positions[j] : j]);
+  Lanes lanes{(n + 3) / 4 * 4, redo, error, kind};
+  std::fill(magnitudes + n, magnitudes + lanes.width, 1.0);
+  std::fill_n(redo, n, 0);
+  std::fill(redo + n, redo + lanes.width, -1);
+  std::fill_n(error, lanes.width, 0);
+  RunSteps(steps, magnitudes, results, lanes);
+  if (positions == nullptr) {
+    std::int64_t left = 0;
+    for (std::size_t j = 0; j < n; ++j) left |= redo[j] | error[j];
+    if (left == 0) {
+      std::copy_n(results, n, values);
+      outcome.plain = true;
+      outcome.plainKind = steps.kind;
+      return;
+    }
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::size_t i = positions != nullptr ? positions[j] : j;
+    values[i] = results[j];
+    outcome.error[i] = error[j];
+    outcome.kind[i] = error[j] != 0 ? kind[j] : steps.kind;
+    outcome.alone[i] = error[j] == 0 && redo[j] != 0;
+  }
+}
+
+}  // namespace
+
+// Each sign of X has steps of its own. Mostly every X of a block is finite and of one sign (a
+// table or a plot on one side of 0): the block is one group, in order. Otherwise the X of each
+// sign are gathered into a group; the non-finite ones are left alone.
 void RunBlock(const Program& program, const double* xs, std::size_t count, double* values, BlockOutcome& outcome) {
+  outcome.plain = false;
   std::fill_n(outcome.alone, count, true);
   std::fill_n(outcome.error, count, 0);
+  std::size_t negatives = 0;
+  bool finite = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    negatives += xs[i] < 0 ? 1 : 0;
+    finite &= std::isfinite(xs[i]);
+  }
+  if (finite && (negatives == 0 || negatives == count)) {
+    const Steps& steps = program.bySign[negatives != 0 ? 1 : 0];
+    if (StepsSuit(steps)) RunGroup(steps, xs, nullptr, count, values, outcome);
+    return;
+  }
   for (int sign = 0; sign < 2; ++sign) {
     const Steps& steps = program.bySign[sign];
     if (!StepsSuit(steps)) continue;
-    alignas(64) double numbers[kBlock];
-    alignas(64) double results[kBlock];
-    alignas(64) std::int64_t redo[kBlock];
-    std::int16_t error[kBlock], kind[kBlock];
     std::uint8_t positions[kBlock];
     std::size_t n = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!std::isfinite(xs[i]) || (xs[i] < 0) != (sign == 1)) continue;
-      if (!ReadValueText(Magnitude(xs[i]), &numbers[n])) continue;
-      positions[n++] = static_cast<std::uint8_t>(i);
+      if (std::isfinite(xs[i]) && (xs[i] < 0) == (sign == 1)) positions[n++] = static_cast<std::uint8_t>(i);
     }
-    if (n == 0) continue;
-    Lanes lanes{(n + 3) / 4 * 4, redo, error, kind};
-    std::fill(numbers + n, numbers + lanes.width, 1.0);
-    std::fill_n(redo, n, 0);
-    std::fill(redo + n, redo + lanes.width, -1);
-    std::fill_n(error, lanes.width, 0);
-    RunSteps(steps, numbers, results, lanes);
-    for (std::size_t j = 0; j < n; ++j) {
-      const std::size_t i = positions[j];
-      values[i] = results[j];
-      outcome.error[i] = error[j];
-      outcome.kind[i] = error[j] != 0 ? kind[j] : steps.kind;
-      outcome.alone[i] = error[j] == 0 && redo[j] != 0;
-    }
+    if (n > 0) RunGroup(steps, xs, positions, n, values, outcome);
   }
 }
 

@@ -20,8 +20,11 @@ using Block = double[kBlock];
 // every run or a deeper stack.
 bool BlockSuits(const Program& program);
 
-// What became of each X of a block.
+// What became of each X of a block. Mostly every X has its value, without error; the block is
+// plain then and the arrays are not filled.
 struct BlockOutcome {
+  bool plain = false;
+  std::int16_t plainKind = 0;  // the token kind every X's run leaves in a plain block
   std::int16_t error[kBlock];  // the error that ended its run, to be raised (0: none)
   std::int16_t kind[kBlock];   // the token kind its run leaves
   bool alone[kBlock];          // left to an evaluation of its own
