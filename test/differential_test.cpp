@@ -601,6 +601,38 @@ TEST_P(ProductKinds, BatchReadsBackValueTexts) {
   EXPECT_TRUE(twins.InBlocks(1));
 }
 
+// Sine, cosine, exp and ln in vector lanes: arguments at their reductions' edges (multiples of
+// pi/256, the limits of exp, ln near 1), zeros, beyond their ranges and outside their domains, of
+// both signs in one block; lanes the vector forms leave open go to the forms of one X.
+TEST_P(ProductKinds, BatchFunctionsInLanes) {
+  Twins twins;
+  Rng rng(9);
+  twins.SetFDim(1);
+  const char* const kCodes[] = {"s(x)",   "c(x)",    "e(x)",       "l(x)",         "s(x*x)", "c(x*256)",
+                                "e(x*x)", "l(x-1)", "e(0-x*x/2)", "l(x)*s(x)+c(e(x))"};
+  const double kPiOver256 = 0.01227184630308513;
+  for (const char* code : kCodes) {
+    twins.SetCode(1, code);
+    for (int round = 0; round < 400 / kScale; ++round) {
+      std::vector<double> xs(static_cast<std::size_t>(1 + rng() % 70));
+      for (double& x : xs) {
+        switch (rng() % 6) {
+          case 0: x = Value(rng); break;
+          case 1: x = static_cast<double>(rng() % (1 << 18)) * kPiOver256; break;
+          case 2: x = 1 + std::ldexp(static_cast<double>(static_cast<int>(rng() % 2001) - 1000), -17); break;
+          case 3: x = (rng() % 2 ? 650 : 690) + static_cast<double>(static_cast<int>(rng() % 21) - 10) / 16; break;
+          case 4: x = static_cast<double>(static_cast<int>(rng() % 4001) - 2000) / 64; break;
+          default: x = rng() % 2 ? 0.0 : std::ldexp(1.0, -static_cast<int>(rng() % 40)); break;
+        }
+        for (int step = static_cast<int>(rng() % 3); step > 0; --step) x = std::nextafter(x, rng() % 2 ? 0.0 : 1e300);
+        if (rng() % 3 == 0) x = -x;
+      }
+      ASSERT_TRUE(twins.CalcMany(1, xs)) << code;
+    }
+    EXPECT_TRUE(twins.InBlocks(1)) << code;
+  }
+}
+
 #if defined(__i386__) || defined(__x86_64__)
 // X whose squares, cubes and quotients the doubles alone round otherwise than the x87 unit: the
 // block leaves exactly those lanes to the unit, wherever they stand in the block.

@@ -1,6 +1,7 @@
 #include "compiled/block_interpreter.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "compiled/value_text_number.hpp"
 #include "numerics/double_rounding.hpp"
 #include "numerics/fused_multiply_add.hpp"
+#include "numerics/math_like_x87.hpp"
 
 // AVX2 is chosen at run time on 64-bit x86 with GCC. Not on 64-bit Windows: GCC there does not
 // align the stack for spilled 32-byte vectors.
