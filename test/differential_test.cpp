@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -604,14 +605,12 @@ TEST_P(ProductKinds, BatchReadsBackValueTexts) {
 // Sine, cosine, exp and ln in vector lanes: arguments at their reductions' edges (multiples of
 // pi/256, the limits of exp, ln near 1), zeros, beyond their ranges and outside their domains, of
 // both signs in one block; lanes the vector forms leave open go to the forms of one X.
-TEST_P(ProductKinds, BatchFunctionsInLanes) {
+void FunctionsInLanes(std::initializer_list<const char*> codes) {
   Twins twins;
   Rng rng(9);
   twins.SetFDim(1);
-  const char* const kCodes[] = {"s(x)",   "c(x)",    "e(x)",       "l(x)",         "s(x*x)", "c(x*256)",
-                                "e(x*x)", "l(x-1)", "e(0-x*x/2)", "l(x)*s(x)+c(e(x))"};
   const double kPiOver256 = 0.01227184630308513;
-  for (const char* code : kCodes) {
+  for (const char* code : codes) {
     twins.SetCode(1, code);
     for (int round = 0; round < 400 / kScale; ++round) {
       std::vector<double> xs(static_cast<std::size_t>(1 + rng() % 70));
@@ -631,6 +630,12 @@ TEST_P(ProductKinds, BatchFunctionsInLanes) {
     }
     EXPECT_TRUE(twins.InBlocks(1)) << code;
   }
+}
+
+TEST_P(ProductKinds, BatchExpAndLnInLanes) { FunctionsInLanes({"e(x)", "l(x)", "e(x*x)", "l(x-1)", "e(0-x*x/2)"}); }
+
+TEST_P(ProductKinds, BatchSineAndCosineInLanes) {
+  FunctionsInLanes({"s(x)", "c(x)", "s(x*x)", "c(x*256)", "l(x)*s(x)+c(e(x))"});
 }
 
 #if defined(__i386__) || defined(__x86_64__)

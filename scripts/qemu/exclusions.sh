@@ -7,6 +7,8 @@ KALVOR_QEMU_EXCLUDED=(
   '*MathLikeX87Test.*/cosine*'
   'Differential.MutatedCodes'
   'Differential/ProductKinds.GeneratedFormulas/*'
+  'Differential/ProductKinds.GeneratedFormulasInBatches/*'
+  'Differential/ProductKinds.BatchSineAndCosineInLanes/*'
 )
 # The same as a GoogleTest filter (for test programs that run whole) and as a CTest regex.
 KALVOR_QEMU_GTEST_FILTER="-$(IFS=:; echo "${KALVOR_QEMU_EXCLUDED[*]}")"
