@@ -160,6 +160,26 @@ void Evaluate(State& state, std::int16_t index, double* x) noexcept {
 
 namespace {
 
+// A block's errors without an owner for messages and with no error latched before: raising an X's
+// error and taking it at once leaves the state as it was but for the emptied evaluation text, so
+// the first error is raised and taken for the block, and each X gets its own error and 0.0.
+void RaiseEachSilently(State& state, const BlockOutcome& outcome, std::size_t count, double* values,
+                       std::int32_t* errors) {
+  std::int16_t first = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int16_t error = outcome.error[i];
+    errors[i] = error;
+    values[i] = error != kNoError ? 0.0 : values[i];
+    first = first != kNoError ? first : error;
+  }
+  if (first != kNoError) {
+    double ignored;
+    RaiseFromSteps(state, first, &ignored);
+    static_cast<void>(TakeError(state));
+  }
+  state.eval.kind = outcome.kind[count - 1];
+}
+
 // One block of X: the block interpreter under one guard, then each X in order, its error taken as
 // it is raised; an X the block left is evaluated on its own, as by Evaluate.
 void EvaluateBlock(State& state, std::int16_t index, const Program& program, const double* xs, std::size_t count,
@@ -173,6 +193,10 @@ void EvaluateBlock(State& state, std::int16_t index, const Program& program, con
     errors[0] = state.reportedError != 0 ? TakeError(state) : 0;
     std::fill_n(errors + 1, count - 1, 0);
     state.eval.kind = outcome.plainKind;
+    return;
+  }
+  if (!outcome.anyAlone && state.owner == nullptr && state.reportedError == 0) {
+    RaiseEachSilently(state, outcome, count, values, errors);
     return;
   }
   for (std::size_t i = 0; i < count; ++i) {

@@ -134,6 +134,7 @@ void RunGroup(const Steps& steps, const double* xs, const std::uint8_t* position
     outcome.error[i] = error[j];
     outcome.kind[i] = error[j] != 0 ? kind[j] : steps.kind;
     outcome.alone[i] = error[j] == 0 && redo[j] != 0;
+    outcome.anyAlone |= outcome.alone[i];
   }
 }
 
@@ -154,9 +155,14 @@ void RunBlock(const Program& program, const double* xs, std::size_t count, doubl
   }
   if (finite && (negatives == 0 || negatives == count)) {
     const Steps& steps = program.bySign[negatives != 0 ? 1 : 0];
-    if (StepsSuit(steps)) RunGroup(steps, xs, nullptr, count, values, outcome);
+    outcome.anyAlone = true;
+    if (StepsSuit(steps)) {
+      outcome.anyAlone = false;
+      RunGroup(steps, xs, nullptr, count, values, outcome);
+    }
     return;
   }
+  outcome.anyAlone = false;
   for (int sign = 0; sign < 2; ++sign) {
     const Steps& steps = program.bySign[sign];
     if (!StepsSuit(steps)) continue;
@@ -167,6 +173,7 @@ void RunBlock(const Program& program, const double* xs, std::size_t count, doubl
     }
     if (n > 0) RunGroup(steps, xs, positions, n, values, outcome);
   }
+  for (std::size_t i = 0; i < count; ++i) outcome.anyAlone |= outcome.alone[i];
 }
 
 }  // namespace kalvor::detail

@@ -24,6 +24,7 @@ bool BlockSuits(const Program& program);
 // plain then and the arrays are not filled.
 struct BlockOutcome {
   bool plain = false;
+  bool anyAlone = false;       // some X is left to an evaluation of its own
   std::int16_t plainKind = 0;  // the token kind every X's run leaves in a plain block
   std::int16_t error[kBlock];  // the error that ended its run, to be raised (0: none)
   std::int16_t kind[kBlock];   // the token kind its run leaves
