@@ -17,6 +17,7 @@ EXP_STEPS = 64     # 2^(j / 64) for 0 <= j < 64
 LOG_STEPS = 128    # intervals of the mantissa: its top 7 bits
 LOG_FIRST_HALVED = 48  # mantissas from 1 + 48/128 = 1.375 on are taken as half of themselves
 LN2_QUANTUM_BITS = 42  # ln 2 and the table's logarithms to multiples of 2^-42: e * ln2 + log is exact
+ARCTAN_STEPS = 64  # atan(j / 64) for 0 <= j <= 64
 
 
 def hexfloat(value):
@@ -75,7 +76,18 @@ inline constexpr double kLn2OverExpSteps3 = {ln2_step[2]};
 // ln 2 = high + low, high a multiple of 2^-{LN2_QUANTUM_BITS}: e * high is exact for |e| < 2^11.
 inline constexpr double kLn2High = {hexfloat(ln2_high)};
 inline constexpr double kLn2Low = {hexfloat(mpmath.log(2) - ln2_high)};
+
+// pi/2 as a pair.
+inline constexpr Pair kHalfPi = {pair(mpmath.pi / 2)};
 """)
+
+
+def arctan_table():
+    print(f"// atan(j/{ARCTAN_STEPS}), j = 0 .. {ARCTAN_STEPS}.")
+    print("inline constexpr Pair kArcTangent[] = {")
+    for j in range(ARCTAN_STEPS + 1):
+        print(f"    {pair(mpmath.atan(mpmath.mpf(j) / ARCTAN_STEPS))},")
+    print("};\n")
 
 
 def sine_table():
@@ -137,6 +149,7 @@ constants()
 sine_table()
 exp_table()
 log_table()
+arctan_table()
 print("""}  // namespace kalvor::detail::like_x87
 
 #endif""")

@@ -526,6 +526,36 @@ TEST(Differential, FactorialsFromTheTable) {
   EXPECT_EQ(twins.compiled(), twins.evaluations());
 }
 
+// The functions with a form in doubles over X where it is certain and where the x87 unit decides:
+// the reductions' edges, the cancellations near 1 and for large X, the domains' edges.
+TEST(Differential, FunctionsOfX) {
+  struct Case {
+    const char* code;
+    double low, high;
+  };
+  const Case kCases[] = {{"ax", -20, 20}, {"ox", -20, 20}, {"bx", -1.25, 1.25}, {"dx", -1.25, 1.25},
+                         {"2*ax-ox", -2, 2}, {"bx+dx", -1, 1}};
+  Rng rng(6);
+  Twins twins;
+  twins.SetFDim(1);
+  for (const Case& c : kCases) {
+    twins.SetCode(1, c.code);
+    std::vector<double> xs;
+    for (double x = c.low; x <= c.high; x += (c.high - c.low) / 2000) xs.push_back(x);
+    for (int i = 0; i < 2000 / kScale; ++i) {
+      const double edge = std::nextafter(static_cast<double>(rng() % 9) / 4 - 1, rng() % 2 ? 2.0 : -2.0);
+      const double offset = std::ldexp(static_cast<double>(rng() % 1000), -static_cast<int>(rng() % 60) - 10);
+      xs.push_back(edge + (rng() % 2 ? offset : -offset));
+      xs.push_back(std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 120)) * (rng() % 2 ? 1 : -1));
+    }
+    for (const double x : xs) {
+      ASSERT_TRUE(twins.CalcForm(1, x)) << c.code;
+      ASSERT_TRUE(twins.GetErrNr()) << c.code;
+    }
+  }
+  EXPECT_EQ(twins.compiled(), twins.evaluations());
+}
+
 // The batch gives every X's value and error as one X at a time does: every position of a failing
 // X, lengths 0 to 17 and long runs, in message mode, with an error latched before the batch.
 TEST(Differential, BatchAsOneXAtATime) {

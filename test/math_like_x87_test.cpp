@@ -1,4 +1,4 @@
-// Sine, cosine, exp, ln, sinh, cosh and tanh computed with doubles: whatever they accept must be the very double the
+// Sine, cosine, exp, ln, sinh, cosh, tanh and the arc functions computed with doubles: whatever they accept must be the very double the
 // x87 path stores, above all where the x87 unit's extended result lies next to the midpoint of two
 // doubles, so that its last bits decide. Random arguments over several ranges find thousands of
 // those; the ranges also cover the edges of what the functions accept.
@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fpu_guard.hpp"
+#include "language/operators.hpp"
 #include "numerics/x87_math.hpp"
+#include "platform/fpu_guard.hpp"
 
 namespace kalvor::test {
 namespace {
@@ -280,6 +281,71 @@ std::vector<Generator> LogRanges() {
           Around([](long k) { return std::ldexp(1.0, static_cast<int>(k)); }, -1000, 1000)};
 }
 
+// A function's x87 path as its row of the operator table has it.
+template <char letter>
+Wide OnX87(Wide x) {
+  return detail::OperatorOf(letter)->onX87(0, x);
+}
+constexpr auto ArcTangent = OnX87<'a'>;
+constexpr auto ArcCotangent = OnX87<'o'>;
+constexpr auto ArcSine = OnX87<'b'>;
+constexpr auto ArcCosine = OnX87<'d'>;
+
+// The pairs of arccot and arccos before the test, and how much the errors of atan and asin weigh
+// in them, where the two cancel.
+template <bool fused>
+bool ArcCotangentOf(double b, detail::like_x87::Pair* value) {
+  if (!detail::like_x87::ArcTangentOf<fused>(b, value)) return false;
+  *value = detail::like_x87::Minus(detail::like_x87::kQuarterTurnPair, *value);
+  return true;
+}
+template <bool fused>
+bool ArcCosineOf(double b, detail::like_x87::Pair* value) {
+  if (!detail::like_x87::ArcSineOf<fused>(b, value)) return false;
+  *value = detail::like_x87::Minus(detail::like_x87::kQuarterTurnPair, *value);
+  return true;
+}
+double ArcCotangentWeight(double x) { return std::fabs(std::atan(x) / (std::numbers::pi / 2 - std::atan(x))) + 1; }
+double ArcCosineWeight(double x) { return std::fabs(std::asin(x) / std::acos(x)) + 1; }
+
+// Below, across and far beyond 1, where atan x turns into pi/2 - atan(1/x); the edges of the
+// table's steps j/64 and of their reciprocals; where atan x rounds to x.
+std::vector<Generator> ArcTangentRanges() {
+  return {Between(-10, 10),
+          Magnitudes(-40, 0),
+          Magnitudes(0, 60),
+          Magnitudes(-1000, 1000),
+          NearOne(),
+          Integers(-100000, 100000),
+          Tenths(-1000, 1000),
+          Around([](long k) { return (static_cast<double>(k) + 0.5) / 64; }, -64, 63),
+          Around([](long k) { return 64 / (static_cast<double>(k) + 0.5); }, -64, 63),
+          Between(0x1.4p-27, 0x1.cp-26)};
+}
+
+// 1 minus a small amount, down to a last place, of either sign.
+Generator InsideOne() {
+  return [](Rng& rng) {
+    const double value = 1 - Magnitudes(-53, -2, true)(rng);
+    return rng() & 1 ? value : -value;
+  };
+}
+
+// Near 1, where 1 - b^2 cancels; across sqrt(1/2), where the extended square's rounding starts to
+// count; the edges of the arctangent's steps of b / sqrt(1 - b^2).
+std::vector<Generator> ArcSineRanges() {
+  return {Between(-1, 1),
+          Magnitudes(-40, -1),
+          InsideOne(),
+          Tenths(-10, 10),
+          Around([](long k) { return static_cast<double>(k) * std::numbers::sqrt2 / 2; }, -1, 1),
+          Around([](long k) {
+            const double u = (static_cast<double>(k) + 0.5) / 64;
+            return u / std::sqrt(1 + u * u);
+          }, -64, 63),
+          Between(0x1.4p-27, 0x1.cp-26)};
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Functions, MathLikeX87Test,
@@ -313,7 +379,23 @@ INSTANTIATE_TEST_SUITE_P(
         Function{"tanh", detail::TanhLikeX87, detail::like_x87::TanhOf, HyperbolicTangent, false, HyperbolicRanges(),
                  Between(-100, 100), {0.0, -0.0}, CotanhAndOne},
         Function{"tanh_fused", detail::TanhLikeX87<true>, detail::like_x87::TanhOf<true>, HyperbolicTangent, false,
-                 HyperbolicRanges(), Between(-100, 100), {0.0, -0.0}, CotanhAndOne}),
+                 HyperbolicRanges(), Between(-100, 100), {0.0, -0.0}, CotanhAndOne},
+        Function{"arctan", detail::ArcTangentLikeX87, detail::like_x87::ArcTangentOf, ArcTangent, false,
+                 ArcTangentRanges(), Between(-100, 100), {0.0, -0.0}},
+        Function{"arctan_fused", detail::ArcTangentLikeX87<true>, detail::like_x87::ArcTangentOf<true>, ArcTangent,
+                 false, ArcTangentRanges(), Between(-100, 100), {0.0, -0.0}},
+        Function{"arccot", detail::ArcCotangentLikeX87, ArcCotangentOf<false>, ArcCotangent, false,
+                 ArcTangentRanges(), Between(-10, 3), {0.0, -0.0}, ArcCotangentWeight},
+        Function{"arccot_fused", detail::ArcCotangentLikeX87<true>, ArcCotangentOf<true>, ArcCotangent, false,
+                 ArcTangentRanges(), Between(-10, 3), {0.0, -0.0}, ArcCotangentWeight},
+        Function{"arcsine", detail::ArcSineLikeX87, detail::like_x87::ArcSineOf, ArcSine, false, ArcSineRanges(),
+                 Between(-1, 1), {0.0, -0.0}},
+        Function{"arcsine_fused", detail::ArcSineLikeX87<true>, detail::like_x87::ArcSineOf<true>, ArcSine, false,
+                 ArcSineRanges(), Between(-1, 1), {0.0, -0.0}},
+        Function{"arccosine", detail::ArcCosineLikeX87, ArcCosineOf<false>, ArcCosine, false, ArcSineRanges(),
+                 Between(-1, 0.9), {0.0, -0.0}, ArcCosineWeight},
+        Function{"arccosine_fused", detail::ArcCosineLikeX87<true>, ArcCosineOf<true>, ArcCosine, false,
+                 ArcSineRanges(), Between(-1, 0.9), {0.0, -0.0}, ArcCosineWeight}),
     [](const testing::TestParamInfo<Function>& param) { return std::string(param.param.name); });
 // clang-format on
 

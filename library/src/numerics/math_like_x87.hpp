@@ -1,6 +1,6 @@
-// Sine, cosine, exp, ln, sinh, cosh and tanh computed in doubles, accepted only where they are certainly the double
-// that the x87 path (x87_math.hpp) stores; the error analysis is in doc/numerics.md, "Functions in
-// doubles". Instantiated with fused = true they use fused multiply-add, with the same results.
+// Sine, cosine, exp, ln, sinh, cosh, tanh and the arc functions computed in doubles, accepted only
+// where they are certainly the double that the x87 path (x87_math.hpp) stores; the error analysis is
+// in doc/numerics.md, "Functions in doubles". Instantiated with fused = true they use fused multiply-add, with the same results.
 #ifndef KALVOR_MATH_LIKE_X87_HPP
 #define KALVOR_MATH_LIKE_X87_HPP
 
@@ -401,6 +401,119 @@ template <bool fused>
   return Accept(true, Quotient<fused>(difference, SumOf(p, 1)), result, kPowersError * weight + 3 * kRoundingError);
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Arctangent. For y in [0, 1] and c = j/64 the nearest step, atan y = atan c + atan t with
+// t = (y - c) / (1 + y c), |t| <= 2^-7; beyond 1, atan x = pi/2 - atan(1/x) (doc/numerics.md,
+// "Arctangent and arcsine").
+
+inline constexpr double kArcTangentSteps = 64;
+
+// c - a for pairs with |c| >= |a|.
+[[gnu::always_inline]] inline Pair Minus(const Pair& c, const Pair& a) {
+  const double head = c.high - a.high;
+  return Normalised(head, SumError(c.high, -a.high, head) + c.low - a.low);
+}
+
+// atan t - t.high for the pair t, |t.high| <= 2^-6.9, by its Taylor series up to t^9: t^11/11 is
+// below 2^-73 t.
+template <bool fused>
+[[gnu::always_inline]] inline double ArcTangentRest(const Pair& t) {
+  const double tt = t.high * t.high;
+  const double first = MultiplyAdd<fused>(tt, 0x1.999999999999ap-3, -0x1.5555555555555p-2);
+  const double second = MultiplyAdd<fused>(tt, 0x1.c71c71c71c71cp-4, -0x1.2492492492492p-3);
+  return t.low * (1 - tt) + t.high * tt * MultiplyAdd<fused>(tt * tt, second, first);
+}
+
+// atan y for the pair y, 0 <= y.high <= 1 + 2^-52, to below 2^-66 relative.
+template <bool fused>
+[[gnu::always_inline]] inline Pair ArcTangentOfUnit(const Pair& y) {
+  const double j = NearestInteger(y.high * kArcTangentSteps);
+  const double c = j * (1 / kArcTangentSteps);
+  const double numerator = y.high - c;  // exact: the two lie within a factor of two, or c is 0
+  const double product = y.high * c;
+  const double head = 1 + product;
+  const Pair denominator{head, FastSumError(1, product, head) + ProductError<fused>(y.high, c, product) + y.low * c};
+  const Pair t = Quotient<fused>({numerator, y.low}, denominator);
+  const Pair& a = kArcTangent[static_cast<int>(j)];
+  const double sum = a.high + t.high;
+  return Normalised(sum, FastSumError(a.high, t.high, sum) + a.low + ArcTangentRest<fused>(t));
+}
+
+// The reciprocal of x >= 1 as a pair.
+template <bool fused>
+[[gnu::always_inline]] inline Pair Reciprocal(double x) {
+  const double q = 1 / x;
+  return Normalised(q, Remainder<fused>(1, q, x) / x);
+}
+
+// Beyond it the reciprocal's exact remainder (Dekker's product) could overflow.
+inline constexpr double kArcTangentLimit = 0x1p512;
+
+// False beyond the limit and for NaNs.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool ArcTangentOf(double b, Pair* value) {
+  const double x = Magnitude(b);
+  if (!(x < kArcTangentLimit)) return false;
+  const bool above = x > 1;
+  const Pair a = ArcTangentOfUnit<fused>(above ? Reciprocal<fused>(x) : Pair{x, 0});
+  *value = Times(above ? Minus(kHalfPi, a) : a, SignFactor(b < 0));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arcsine as the x87 path computes it: atan(b / sqrt(1 - b^2)) with the square, the difference,
+// the root and the quotient in the extended format. Where b^2 > 1/2 the difference is exact there,
+// and the pair takes the extended square exactly: b^2 = square + rest exactly, rest rounded to the
+// extended format's places, 2^-64 in [1/2, 1). Below, both stay within 2^-63 of 1 - b^2.
+
+// Adding it rounds |r| < 2^-14 to a multiple of 2^-64, ties to even (as kShifter does to integers);
+// square is a multiple of 2^-53, so the parity is the extended square's.
+inline constexpr double kExtendedPlaces = 0x1.8p-12;
+
+// The square root of the pair m.
+template <bool fused>
+[[gnu::always_inline]] inline Pair SquareRootOf(const Pair& m) {
+  const double s = SquareRoot(m.high);
+  return Normalised(s, (Remainder<fused>(m.high, s, s) + m.low) / (2 * s));
+}
+
+// For |b| < 1; false for |b| = 1, where the x87 path adds its edge guard, and for NaNs.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool ArcSineOf(double b, Pair* value) {
+  const double x = Magnitude(b);
+  if (!(x < 1)) return false;
+  const double square = x * x;
+  const double rest = ProductError<fused>(x, x, square);
+  const double difference = 1 - square;  // exact where square > 1/2
+  Pair a;
+  if (square > 0.5) {  // atan(x / root) = pi/2 - atan(root / x)
+    const Pair m = Normalised(difference, -((rest + kExtendedPlaces) - kExtendedPlaces));
+    a = Minus(kHalfPi, ArcTangentOfUnit<fused>(Quotient<fused>(SquareRootOf<fused>(m), {x, 0})));
+  } else {
+    const Pair m = Normalised(difference, SumError(1, -square, difference) - rest);
+    a = ArcTangentOfUnit<fused>(Quotient<fused>({x, 0}, SquareRootOf<fused>(m)));
+  }
+  *value = Times(a, SignFactor(b < 0));
+  return true;
+}
+
+// The arcsine's error on the x87 path, four times its bound: 5 * 2^-64 for the square, the
+// difference, the root, the quotient and the arctangent (doc/numerics.md).
+inline constexpr double kArcSineX87Error = 4 * 5 * 0x1p-64;
+
+// arccot b = q - atan b and arccos b = q + asin(-b), q the x87 path's quarter turn (2 atan 1 in
+// the extended format, exact as a pair). The error of atan or asin weighs relative to the result by
+// w = |a| / |q - a|, large where they cancel; the subtraction rounds once more.
+inline constexpr Pair kQuarterTurnPair{static_cast<double>(2 * kQuarterTurn),
+                                       static_cast<double>(2 * kQuarterTurn - static_cast<double>(2 * kQuarterTurn))};
+
+[[gnu::always_inline]] inline bool QuarterTurnMinus(const Pair& a, double relativeError, double* result) {
+  const Pair value = Minus(kQuarterTurnPair, a);
+  const double weight = Magnitude(a.high) / Magnitude(value.high);
+  return Accept(true, value, result, relativeError * weight + kRoundingError);
+}
+
 }  // namespace like_x87
 
 // The functions as the x87 path stores them, or false. Their exact results (sin 0, cos 0, e^0,
@@ -482,6 +595,48 @@ template <bool fused = kFusedEverywhere>
     return true;
   }
   return like_x87::TanhLikeX87<fused>(b, result);
+}
+
+// atan of either zero is that zero, as fpatan gives it.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool ArcTangentLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = b;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::ArcTangentOf<fused>(b, &value), value, result);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool ArcCotangentLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  like_x87::Pair value{};
+  if (!like_x87::ArcTangentOf<fused>(b, &value)) return false;
+  return like_x87::QuarterTurnMinus(value, like_x87::kUncertainty, result);
+}
+
+// |b| <= 1. asin of either zero is that zero.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool ArcSineLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = b;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::ArcSineOf<fused>(b, &value), value, result,
+                          like_x87::kArcSineX87Error + like_x87::kOwnError);
+}
+
+// |b| <= 1.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool ArcCosineLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  like_x87::Pair value{};
+  if (!like_x87::ArcSineOf<fused>(b, &value)) return false;
+  return like_x87::QuarterTurnMinus(value, like_x87::kArcSineX87Error + like_x87::kOwnError, result);
 }
 
 }  // namespace kalvor::detail
