@@ -534,7 +534,8 @@ TEST(Differential, FunctionsOfX) {
     double low, high;
   };
   const Case kCases[] = {{"ax", -20, 20}, {"ox", -20, 20}, {"bx", -1.25, 1.25}, {"dx", -1.25, 1.25},
-                         {"2*ax-ox", -2, 2}, {"bx+dx", -1, 1}};
+                         {"2*ax-ox", -2, 2}, {"bx+dx", -1, 1},   {"hx", -20, 20},   {"ix", 0.75, 20},
+                         {"jx", -1.25, 1.25}, {"kx", -20, 20}, {"hx-ix+jx*kx", -3, 3}};
   Rng rng(6);
   Twins twins;
   twins.SetFDim(1);

@@ -346,6 +346,29 @@ std::vector<Generator> ArcSineRanges() {
           Between(0x1.4p-27, 0x1.cp-26)};
 }
 
+constexpr auto AreaSine = OnX87<'h'>;
+constexpr auto AreaCosine = OnX87<'i'>;
+constexpr auto AreaTangent = OnX87<'j'>;
+constexpr auto AreaCotangent = OnX87<'k'>;
+
+// Where b + sqrt(b^2 + 1) cancels (large negative b), where the results come near the least
+// covered (2^-20), near 1 where arcosh, artanh and arcoth have their edges; each range also
+// crosses the domain's edge, where the x87 path's NaNs must fall back.
+std::vector<Generator> AreaSineRanges() {
+  return {Between(-10, 10), Magnitudes(-30, 40), Magnitudes(-22, -18), Integers(-100000, 100000), Tenths(-1000, 1000)};
+}
+std::vector<Generator> AreaCosineRanges() {
+  return {Between(0.9, 10), Magnitudes(0, 40, true), NearOne(), Integers(1, 100000), Tenths(10, 10000),
+          Between(1, 1 + 0x1p-38)};
+}
+std::vector<Generator> AreaTangentRanges() {
+  return {Between(-1, 1), Magnitudes(-30, -1), InsideOne(), Tenths(-10, 10), Magnitudes(-22, -18)};
+}
+std::vector<Generator> AreaCotangentRanges() {
+  return {Between(-10, 10), Magnitudes(0, 30), NearOne(), Integers(-100000, 100000), Magnitudes(18, 22),
+          Tenths(-1000, 1000)};
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Functions, MathLikeX87Test,
@@ -395,7 +418,23 @@ INSTANTIATE_TEST_SUITE_P(
         Function{"arccosine", detail::ArcCosineLikeX87, ArcCosineOf<false>, ArcCosine, false, ArcSineRanges(),
                  Between(-1, 0.9), {0.0, -0.0}, ArcCosineWeight},
         Function{"arccosine_fused", detail::ArcCosineLikeX87<true>, ArcCosineOf<true>, ArcCosine, false,
-                 ArcSineRanges(), Between(-1, 0.9), {0.0, -0.0}, ArcCosineWeight}),
+                 ArcSineRanges(), Between(-1, 0.9), {0.0, -0.0}, ArcCosineWeight},
+        Function{"arsinh", detail::AreaSineLikeX87, detail::like_x87::AreaSineOf, AreaSine, false, AreaSineRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"arsinh_fused", detail::AreaSineLikeX87<true>, detail::like_x87::AreaSineOf<true>, AreaSine, false,
+                 AreaSineRanges(), Between(-100, 100), {0.0, -0.0}},
+        Function{"arcosh", detail::AreaCosineLikeX87, detail::like_x87::AreaCosineOf, AreaCosine, true,
+                 AreaCosineRanges(), Between(1, 100), {}},
+        Function{"arcosh_fused", detail::AreaCosineLikeX87<true>, detail::like_x87::AreaCosineOf<true>, AreaCosine,
+                 true, AreaCosineRanges(), Between(1, 100), {}},
+        Function{"artanh", detail::AreaTangentLikeX87, detail::like_x87::AreaTangentOf, AreaTangent, false,
+                 AreaTangentRanges(), Between(-1, 1), {0.0, -0.0}},
+        Function{"artanh_fused", detail::AreaTangentLikeX87<true>, detail::like_x87::AreaTangentOf<true>, AreaTangent,
+                 false, AreaTangentRanges(), Between(-1, 1), {0.0, -0.0}},
+        Function{"arcoth", detail::AreaCotangentLikeX87, detail::like_x87::AreaCotangentOf, AreaCotangent, false,
+                 AreaCotangentRanges(), Between(1, 100), {}},
+        Function{"arcoth_fused", detail::AreaCotangentLikeX87<true>, detail::like_x87::AreaCotangentOf<true>,
+                 AreaCotangent, false, AreaCotangentRanges(), Between(1, 100), {}}),
     [](const testing::TestParamInfo<Function>& param) { return std::string(param.param.name); });
 // clang-format on
 

@@ -1,4 +1,4 @@
-// Sine, cosine, exp, ln, sinh, cosh, tanh and the arc functions computed in doubles, accepted only
+// Sine, cosine, exp, ln, sinh, cosh, tanh, the arc and the area functions computed in doubles, accepted only
 // where they are certainly the double that the x87 path (x87_math.hpp) stores; the error analysis is
 // in doc/numerics.md, "Functions in doubles". Instantiated with fused = true they use fused multiply-add, with the same results.
 #ifndef KALVOR_MATH_LIKE_X87_HPP
@@ -514,6 +514,112 @@ inline constexpr Pair kQuarterTurnPair{static_cast<double>(2 * kQuarterTurn),
   return Accept(true, value, result, relativeError * weight + kRoundingError);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The area functions as the x87 path computes them: ln of an expression whose every operation the
+// extended format rounds. The pairs follow those roundings exactly, so that only ln's own error is
+// left to allow for (doc/numerics.md, "Area functions").
+
+// The error of the inexact pairs that are rounded to the extended format, relative to them (their
+// roots and quotients stay below 2^-103); the least |result| covered.
+inline constexpr double kPairError = 0x1p-100;
+inline constexpr double kLeastArea = 0x1p-20;
+// b^2 stays far from overflow and from underflow's loss of exactness.
+inline constexpr double kAreaLimit = 0x1p500;
+
+// The value v + e, |e| <= error, rounded to the extended format (64 significant bits), exactly:
+// false where v lies within error of a midpoint between two extended numbers (for error = 0, a
+// midpoint rounds to even, as the unit does), next to a power of two, or is tiny.
+[[gnu::always_inline]] inline bool RoundedToExtended(const Pair& v, double error, Pair* rounded) {
+  constexpr std::uint64_t kExponent = 0x7FF0000000000000, kMantissa = (std::uint64_t{1} << 52) - 1;
+  const auto bits = std::bit_cast<std::uint64_t>(v.high);
+  const std::uint64_t exponent = bits & kExponent;
+  if ((bits & kMantissa) == 0 || exponent < std::uint64_t{64} << 52) return false;
+  const double place = std::bit_cast<double>(exponent - (std::uint64_t{63} << 52));  // 2^-11 of a double's
+  // low to a multiple of place, ties to even: high is a multiple of 2^11 places.
+  const double shifter = kShifter * place;
+  const double low = (v.low + shifter) - shifter;
+  if (error != 0 && Magnitude(Magnitude(v.low - low) - 0.5 * place) <= error) return false;
+  *rounded = {v.high, low};
+  return true;
+}
+
+// The inexact pair's error bound.
+[[gnu::always_inline]] inline double ErrorOf(const Pair& v) { return kPairError * Magnitude(v.high); }
+
+// a + b for a double a and a pair b, rounded to the extended format. All is exact but the tail's
+// sum, whose error is known exactly (below 2^-104 of the result: where a and b.high cancel, head is
+// exact and the tail is b.low).
+[[gnu::always_inline]] inline bool SumToExtended(double a, const Pair& b, Pair* rounded) {
+  const double head = a + b.high;
+  const double error = SumError(a, b.high, head);
+  const double tail = error + b.low;
+  const double sum = head + tail;
+  return RoundedToExtended({sum, SumError(head, tail, sum)}, Magnitude(SumError(error, b.low, tail)), rounded);
+}
+
+// b^2 + one (one = 1 or -1), the square and the sum each rounded to the extended format.
+template <bool fused>
+[[gnu::always_inline]] inline bool SquarePlusToExtended(double b, double one, Pair* rounded) {
+  const double square = b * b;
+  Pair p;
+  return RoundedToExtended({square, ProductError<fused>(b, b, square)}, 0, &p) && SumToExtended(one, p, rounded);
+}
+
+// ln v for the pair v: ln v.high + v.low / v.high (the next term is below 2^-106), to below 2^-65
+// relative where |ln v| >= 2^-20; false below.
+template <bool fused>
+[[gnu::always_inline]] inline bool LogOfPair(const Pair& v, Pair* value) {
+  LogParts parts;
+  if (!SplitLogArgument(v.high, &parts)) return false;
+  const Pair log = LogOfParts<fused>(parts);
+  *value = Normalised(log.high, log.low + v.low / v.high);
+  return Magnitude(value->high) >= kLeastArea;
+}
+
+// arsinh b = ln(b + sqrt(b^2 + 1)) and arcosh b = ln(b + sqrt(b^2 - 1)).
+template <bool fused>
+[[gnu::always_inline]] inline bool AreaOfSquare(double b, double one, Pair* value) {
+  if (!(Magnitude(b) < kAreaLimit)) return false;
+  Pair g, root, v;
+  if (!SquarePlusToExtended<fused>(b, one, &g)) return false;
+  const Pair exactRoot = SquareRootOf<fused>(g);
+  if (!RoundedToExtended(exactRoot, ErrorOf(exactRoot), &root)) return false;
+  return SumToExtended(b, root, &v) && LogOfPair<fused>(v, value);
+}
+
+// artanh b = ln((b + 1) / (1 - b)) / 2 and arcoth b = ln((b + 1) / (b - 1)) / 2: (b + 1) / (sign * b + 1),
+// sign -1 or 1.
+template <bool fused>
+[[gnu::always_inline]] inline bool AreaOfQuotient(double b, double sign, Pair* value) {
+  if (!(Magnitude(b) < kAreaLimit)) return false;
+  Pair n, d, q;
+  if (!SumToExtended(1, {b, 0}, &n) || !SumToExtended(-sign, {sign * b, 0}, &d)) return false;
+  const Pair exactQuotient = Quotient<fused>(n, d);
+  if (!RoundedToExtended(exactQuotient, ErrorOf(exactQuotient), &q) || !LogOfPair<fused>(q, value)) return false;
+  *value = Times(*value, 0.5);
+  return true;
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool AreaSineOf(double b, Pair* value) {
+  return AreaOfSquare<fused>(b, 1, value);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool AreaCosineOf(double b, Pair* value) {
+  return AreaOfSquare<fused>(b, -1, value);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool AreaTangentOf(double b, Pair* value) {
+  return AreaOfQuotient<fused>(b, -1, value);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool AreaCotangentOf(double b, Pair* value) {
+  return AreaOfQuotient<fused>(b, 1, value);
+}
+
 }  // namespace like_x87
 
 // The functions as the x87 path stores them, or false. Their exact results (sin 0, cos 0, e^0,
@@ -637,6 +743,44 @@ template <bool fused = kFusedEverywhere>
   like_x87::Pair value{};
   if (!like_x87::ArcSineOf<fused>(b, &value)) return false;
   return like_x87::QuarterTurnMinus(value, like_x87::kArcSineX87Error + like_x87::kOwnError, result);
+}
+
+// The area functions within their domains (checked before); arcosh 1 = 0 is left to the x87 unit.
+// arsinh and artanh of either zero are +0 (ln 1).
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool AreaSineLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = 0;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::AreaSineOf<fused>(b, &value), value, result);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool AreaCosineLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::AreaCosineOf<fused>(b, &value), value, result);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool AreaTangentLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = 0;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::AreaTangentOf<fused>(b, &value), value, result);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool AreaCotangentLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::AreaCotangentOf<fused>(b, &value), value, result);
 }
 
 }  // namespace kalvor::detail
