@@ -35,12 +35,18 @@ struct Lanes {
   std::int16_t* error = nullptr;
   std::int16_t* kind = nullptr;
   std::int16_t failingKind = 0;  // the token kind a run that fails at the current step leaves
+  bool closed = false;           // some lane in use was closed
 
   bool Open(std::size_t i) const { return redo[i] == 0 && error[i] == 0; }
   void Fail(std::size_t i, std::int16_t code) {
     if (!Open(i)) return;
     error[i] = code;
     kind[i] = failingKind;
+    closed = true;
+  }
+  void Redo(std::size_t i) {
+    redo[i] = -1;
+    closed = true;
   }
 };
 
@@ -111,22 +117,22 @@ void RunGroup(const Steps& steps, const double* xs, const std::uint8_t* position
   alignas(64) double results[kBlock];
   alignas(64) std::int64_t redo[kBlock];
   std::int16_t error[kBlock], kind[kBlock];
-  for (std::size_t j = 0; j < n; ++j) magnitudes[j] = Magnitude(xs[positions != nullptr ? positions[j] : j]);
+  if (positions != nullptr) {
+    for (std::size_t j = 0; j < n; ++j) magnitudes[j] = Magnitude(xs[positions[j]]);
+  } else {
+    for (std::size_t j = 0; j < n; ++j) magnitudes[j] = Magnitude(xs[j]);
+  }
   Lanes lanes{(n + 3) / 4 * 4, redo, error, kind};
   std::fill(magnitudes + n, magnitudes + lanes.width, 1.0);
   std::fill_n(redo, n, 0);
   std::fill(redo + n, redo + lanes.width, -1);
   std::fill_n(error, lanes.width, 0);
   RunSteps(steps, magnitudes, results, lanes);
-  if (positions == nullptr) {
-    std::int64_t left = 0;
-    for (std::size_t j = 0; j < n; ++j) left |= redo[j] | error[j];
-    if (left == 0) {
-      std::copy_n(results, n, values);
-      outcome.plain = true;
-      outcome.plainKind = steps.kind;
-      return;
-    }
+  if (positions == nullptr && !lanes.closed) {
+    std::copy_n(results, n, values);
+    outcome.plain = true;
+    outcome.plainKind = steps.kind;
+    return;
   }
   for (std::size_t j = 0; j < n; ++j) {
     const std::size_t i = positions != nullptr ? positions[j] : j;
