@@ -438,25 +438,29 @@ TEST(Differential, BothKindsOfRunTakeTheSameSteps) {
 }
 
 #if defined(__i386__) || defined(__x86_64__)
+// Formulas computed in doubles alone and in the extended format as the x87 unit computes them: at
+// the X where the two give other doubles, only the unit has the result.
+struct DoublesAloneCase {
+  const char* code;
+  double (*doublesAlone)(double);
+  long double (*extended)(long double);
+};
+const DoublesAloneCase kDoublesAloneCases[] = {
+    {"x*x", [](double x) { return x * x; }, [](long double x) { return x * x; }},
+    {"x^2", [](double x) { return x * x; }, [](long double x) { return x * x; }},
+    {"x^3", [](double x) { return x * x * x; }, [](long double x) { return x * x * x; }},
+    {"x/1.1", [](double x) { return x / 1.1; }, [](long double x) { return x / static_cast<long double>(1.1); }},
+    {"2*x^2", [](double x) { return 2 * (x * x); }, [](long double x) { return 2 * (x * x); }},
+};
+
 // A run in doubles leaves the x87 unit alone and guards it only where an operation falls back to
 // it. Under a host's x87 control word of 53-bit precision (the Windows default), an unguarded
 // fallback would round once, like the doubles, instead of as the extended format does. The values
 // X = k / 1000 chosen here need the fallback: the doubles alone give another result.
 TEST(Differential, FallbacksGuardTheX87Unit) {
-  struct Case {
-    const char* code;
-    double (*doublesAlone)(double);
-    long double (*extended)(long double);
-  };
-  const Case kCases[] = {
-      {"x*x", [](double x) { return x * x; }, [](long double x) { return x * x; }},
-      {"x^2", [](double x) { return x * x; }, [](long double x) { return x * x; }},
-      {"x^3", [](double x) { return x * x * x; }, [](long double x) { return x * x * x; }},
-      {"x/1.1", [](double x) { return x / 1.1; }, [](long double x) { return x / static_cast<long double>(1.1); }},
-  };
   Twins twins;
   twins.SetFDim(1);
-  for (const Case& c : kCases) {
+  for (const DoublesAloneCase& c : kDoublesAloneCases) {
     twins.SetCode(1, c.code);
     int found = 0;
     for (int k = 1; k < 2000000 && found < 3; ++k) {
@@ -673,21 +677,10 @@ TEST_P(ProductKinds, BatchSineAndCosineInLanes) {
 // X whose squares, cubes and quotients the doubles alone round otherwise than the x87 unit: the
 // block leaves exactly those lanes to the unit, wherever they stand in the block.
 TEST_P(ProductKinds, BatchLanesThatNeedTheX87Unit) {
-  struct Case {
-    const char* code;
-    double (*doublesAlone)(double);
-    long double (*extended)(long double);
-  };
-  const Case kCases[] = {
-      {"x*x", [](double x) { return x * x; }, [](long double x) { return x * x; }},
-      {"x^3", [](double x) { return x * x * x; }, [](long double x) { return x * x * x; }},
-      {"x/1.1", [](double x) { return x / 1.1; }, [](long double x) { return x / static_cast<long double>(1.1); }},
-      {"2*x^2", [](double x) { return 2 * (x * x); }, [](long double x) { return 2 * (x * x); }},
-  };
   Twins twins;
   twins.SetFDim(1);
   Rng rng(7);
-  for (const Case& c : kCases) {
+  for (const DoublesAloneCase& c : kDoublesAloneCases) {
     twins.SetCode(1, c.code);
     std::vector<double> hard;
     for (int k = 1; k < 3000000 && hard.size() < 8; ++k) {
