@@ -637,9 +637,10 @@ TEST_P(ProductKinds, BatchReadsBackValueTexts) {
   EXPECT_TRUE(twins.InBlocks(1));
 }
 
-// Sine, cosine, exp and ln in vector lanes: arguments at their reductions' edges (multiples of
-// pi/256, the limits of exp, ln near 1), zeros, beyond their ranges and outside their domains, of
-// both signs in one block; lanes the vector forms leave open go to the forms of one X.
+// The functions in vector lanes: arguments at their reductions' edges (multiples of pi/256 and of
+// 1/64, the limits of exp, ln and arcsine near 1, the arcsine's square near 1/2), zeros, beyond
+// their ranges and outside their domains, of both signs in one block; lanes the vector forms
+// leave open go to the forms of one X.
 void FunctionsInLanes(std::initializer_list<const char*> codes) {
   Twins twins;
   Rng rng(9);
@@ -650,12 +651,14 @@ void FunctionsInLanes(std::initializer_list<const char*> codes) {
     for (int round = 0; round < 400 / kScale; ++round) {
       std::vector<double> xs(static_cast<std::size_t>(1 + rng() % 70));
       for (double& x : xs) {
-        switch (rng() % 6) {
+        switch (rng() % 8) {
           case 0: x = Value(rng); break;
           case 1: x = static_cast<double>(rng() % (1 << 18)) * kPiOver256; break;
           case 2: x = 1 + std::ldexp(static_cast<double>(static_cast<int>(rng() % 2001) - 1000), -17); break;
           case 3: x = (rng() % 2 ? 650 : 690) + static_cast<double>(static_cast<int>(rng() % 21) - 10) / 16; break;
           case 4: x = static_cast<double>(static_cast<int>(rng() % 4001) - 2000) / 64; break;
+          case 5: x = 0.70710678118654757; break;  // the square of it near 1/2
+          case 6: x = std::ldexp(1.0, 512 - static_cast<int>(rng() % 3)); break;
           default: x = rng() % 2 ? 0.0 : std::ldexp(1.0, -static_cast<int>(rng() % 40)); break;
         }
         for (int step = static_cast<int>(rng() % 3); step > 0; --step) x = std::nextafter(x, rng() % 2 ? 0.0 : 1e300);
@@ -668,6 +671,10 @@ void FunctionsInLanes(std::initializer_list<const char*> codes) {
 }
 
 TEST_P(ProductKinds, BatchExpAndLnInLanes) { FunctionsInLanes({"e(x)", "l(x)", "e(x*x)", "l(x-1)", "e(0-x*x/2)"}); }
+
+TEST_P(ProductKinds, BatchArcFunctionsInLanes) {
+  FunctionsInLanes({"a(x)", "o(x)", "b(x)", "d(x)", "b(x/64)", "d(x*x)", "a(1/x)", "o(x^3)"});
+}
 
 TEST_P(ProductKinds, BatchSineAndCosineInLanes) {
   FunctionsInLanes({"s(x)", "c(x)", "s(x*x)", "c(x*256)", "l(x)*s(x)+c(e(x))"});
