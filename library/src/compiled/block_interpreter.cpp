@@ -27,26 +27,26 @@
 namespace kalvor::detail {
 namespace {
 
-// The lanes of a block in use and what becomes of them: a lane is open until the vector form
-// cannot certify its operation (redo: it is to be evaluated alone) or an operation fails (error,
-// which stands whatever comes after).
+// The lanes of a block in use and what becomes of them: a lane is open until it is left alone (to
+// be evaluated on its own: its text cannot be read back; the padding lanes start so) or an
+// operation fails in it (error, which stands whatever comes after).
 struct Lanes {
   std::size_t width = 0;  // a multiple of four
-  std::int64_t* redo = nullptr;
+  bool* alone = nullptr;
   std::int16_t* error = nullptr;
   std::int16_t* kind = nullptr;
   std::int16_t failingKind = 0;  // the token kind a run that fails at the current step leaves
   bool closed = false;           // some lane in use was closed
 
-  bool Open(std::size_t i) const { return redo[i] == 0 && error[i] == 0; }
+  bool Open(std::size_t i) const { return !alone[i] && error[i] == 0; }
   void Fail(std::size_t i, std::int16_t code) {
     if (!Open(i)) return;
     error[i] = code;
     kind[i] = failingKind;
     closed = true;
   }
-  void Redo(std::size_t i) {
-    redo[i] = -1;
+  void LeaveAlone(std::size_t i) {
+    alone[i] = true;
     closed = true;
   }
 };
@@ -116,17 +116,17 @@ void RunGroup(const Steps& steps, const double* xs, const std::uint8_t* position
               BlockOutcome& outcome) {
   alignas(64) double magnitudes[kBlock];
   alignas(64) double results[kBlock];
-  alignas(64) std::int64_t redo[kBlock];
+  bool alone[kBlock];
   std::int16_t error[kBlock], kind[kBlock];
   if (positions != nullptr) {
     for (std::size_t j = 0; j < n; ++j) magnitudes[j] = Magnitude(xs[positions[j]]);
   } else {
     for (std::size_t j = 0; j < n; ++j) magnitudes[j] = Magnitude(xs[j]);
   }
-  Lanes lanes{(n + 3) / 4 * 4, redo, error, kind};
+  Lanes lanes{(n + 3) / 4 * 4, alone, error, kind};
   std::fill(magnitudes + n, magnitudes + lanes.width, 1.0);
-  std::fill_n(redo, n, 0);
-  std::fill(redo + n, redo + lanes.width, -1);
+  std::fill_n(alone, n, false);
+  std::fill(alone + n, alone + lanes.width, true);
   std::fill_n(error, lanes.width, 0);
   RunSteps(steps, magnitudes, results, lanes);
   if (positions == nullptr && !lanes.closed) {
@@ -140,7 +140,7 @@ void RunGroup(const Steps& steps, const double* xs, const std::uint8_t* position
     values[i] = results[j];
     outcome.error[i] = error[j];
     outcome.kind[i] = error[j] != 0 ? kind[j] : steps.kind;
-    outcome.alone[i] = error[j] == 0 && redo[j] != 0;
+    outcome.alone[i] = error[j] == 0 && alone[j];
     outcome.anyAlone |= outcome.alone[i];
   }
 }
