@@ -79,6 +79,11 @@ inline constexpr double kLn2Low = {hexfloat(mpmath.log(2) - ln2_high)};
 
 // pi/2 as a pair.
 inline constexpr Pair kHalfPi = {pair(mpmath.pi / 2)};
+
+// 1/ln 2, 1/ln 10 and log2(10) as pairs.
+inline constexpr Pair kInverseLn2 = {pair(1 / mpmath.log(2))};
+inline constexpr Pair kInverseLn10 = {pair(1 / mpmath.log(10))};
+inline constexpr Pair kLog2Of10 = {pair(mpmath.log(10, 2))};
 """)
 
 

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(ShortFactors, CompilerTest, ::testing::Values(
     StepsCase{"x*1024.25", "x; multiply 1024.25; end"},
     StepsCase{"x/0", "x; divide 0; end"}));
 
-// A function's place holder operand is dropped; six functions are steps of their own.
+// A function's place holder operand is dropped; six functions are steps of their own, the others
+// go through their operations in doubles.
 INSTANTIATE_TEST_SUITE_P(Functions, CompilerTest, ::testing::Values(
     StepsCase{"qx", "x; sqrt; end"},
     StepsCase{"\xA3x", "x; abs; end"},
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Functions, CompilerTest, ::testing::Values(
     StepsCase{"ex", "x; exp; end"},
     StepsCase{"lx", "x; log; end"},
     StepsCase{"(2)sx", "x; sin; end"},
-    StepsCase{"tx", "x; function tan; end", true},
+    StepsCase{"tx", "x; function tan; end"},
+    StepsCase{"rx", "x; function ru; end"},
     StepsCase{"2*sx^2", "x; square; sin; multiply-short 2; end"}));
 
 // The postfix operators apply to their dummy right operand 0; the degree sign has a form in doubles.

@@ -532,18 +532,16 @@ TEST(Differential, FactorialsFromTheTable) {
 
 // The functions with a form in doubles over X where it is certain and where the x87 unit decides:
 // the reductions' edges, the cancellations near 1 and for large X, the domains' edges.
-TEST(Differential, FunctionsOfX) {
-  struct Case {
-    const char* code;
-    double low, high;
-  };
-  const Case kCases[] = {{"ax", -20, 20}, {"ox", -20, 20}, {"bx", -1.25, 1.25}, {"dx", -1.25, 1.25},
-                         {"2*ax-ox", -2, 2}, {"bx+dx", -1, 1},   {"hx", -20, 20},   {"ix", 0.75, 20},
-                         {"jx", -1.25, 1.25}, {"kx", -20, 20}, {"hx-ix+jx*kx", -3, 3}};
+struct FunctionCase {
+  const char* code;
+  double low, high;
+};
+
+void FunctionsOfX(std::initializer_list<FunctionCase> cases) {
   Rng rng(6);
   Twins twins;
   twins.SetFDim(1);
-  for (const Case& c : kCases) {
+  for (const FunctionCase& c : cases) {
     twins.SetCode(1, c.code);
     std::vector<double> xs;
     for (double x = c.low; x <= c.high; x += (c.high - c.low) / 2000) xs.push_back(x);
@@ -559,6 +557,19 @@ TEST(Differential, FunctionsOfX) {
     }
   }
   EXPECT_EQ(twins.compiled(), twins.evaluations());
+}
+
+TEST(Differential, FunctionsOfX) {
+  FunctionsOfX({{"ax", -20, 20}, {"ox", -20, 20}, {"bx", -1.25, 1.25}, {"dx", -1.25, 1.25}, {"2*ax-ox", -2, 2},
+                {"bx+dx", -1, 1}, {"hx", -20, 20}, {"ix", 0.75, 20}, {"jx", -1.25, 1.25}, {"kx", -20, 20},
+                {"hx-ix+jx*kx", -3, 3}, {"mx", -1, 40}, {"nx", -1, 40}, {"fx", -20, 20}, {"gx", -20, 20},
+                {"mx+nx*fx-gx", -5, 5}});
+}
+
+// Sine, cosine and tangent, also of large X (the x87 unit's fsin, fcos and fptan decide where the
+// doubles cannot tell).
+TEST(Differential, TrigonometryOfX) {
+  FunctionsOfX({{"tx", -20, 20}, {"sx-tx*cx", -5, 5}});
 }
 
 // The batch gives every X's value and error as one X at a time does: every position of a failing
@@ -679,6 +690,15 @@ TEST_P(ProductKinds, BatchArcFunctionsInLanes) {
 TEST_P(ProductKinds, BatchSineAndCosineInLanes) {
   FunctionsInLanes({"s(x)", "c(x)", "s(x*x)", "c(x*256)", "l(x)*s(x)+c(e(x))"});
 }
+
+// The other functions in doubles, one lane at a time through their operations, some X outside
+// their domains.
+TEST_P(ProductKinds, BatchFunctionsOfXInLanes) {
+  FunctionsInLanes({"a(x)", "o(x)", "b(x/9)", "d(x/9)", "h(x)", "i(x*x+1)", "j(x/9)", "k(x*x+1)", "m(x*x+1)",
+                    "n(x)", "f(x)", "g(x/9)"});
+}
+
+TEST_P(ProductKinds, BatchTangentInLanes) { FunctionsInLanes({"t(x)", "t(x*4096)"}); }
 
 #if defined(__i386__) || defined(__x86_64__)
 // X whose squares, cubes and quotients the doubles alone round otherwise than the x87 unit: the

@@ -13,6 +13,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "numerics/x87_arithmetic.hpp"
 #include "platform/fpu_guard.hpp"
@@ -137,6 +138,29 @@ TEST_P(DoubleRoundingTest, EdgesOfTheRangeAreLeftToTheX87UnitOrAgree) {
 TEST(DoubleRoundingConstants, QuarterTurnIsTheExtendedArcTangentOfOne) {
   detail::FpuGuard guard;
   EXPECT_EQ(detail::kQuarterTurn, std::atan(Wide{1}));
+}
+
+// "ru" in doubles: halves to the even neighbour, the sign of zero results, the edge where doubles
+// stop having fractions, and random halves and fractions of either sign.
+TEST(DoubleRoundingRu, AsTheX87UnitRoundsToAnInteger) {
+  detail::FpuGuard guard;
+  std::mt19937_64 rng(12);
+  std::vector<double> cases = {0.5,   1.5,   2.5,    -0.5,  -1.5,    -2.5,     0.4,       -0.4,      0.0,
+                               -0.0,  0x1p-1074, -0x1p-1074, 0x1p51 + 0.5, 0x1p51 + 1.5, 0x1p52 - 0.5,
+                               -(0x1p52 - 0.5), 0x1p52 - 1.5, 0x1p52, 0x1p53 + 2, 1e300, -DBL_MAX, HUGE_VAL, -HUGE_VAL};
+  for (int i = 0; i < kCases / 10; ++i) {
+    cases.push_back(std::ldexp(static_cast<double>(static_cast<std::int64_t>(rng() >> 10) - (std::int64_t{1} << 53)),
+                               -static_cast<int>(rng() % 56)));
+    cases.push_back(RandomDouble(rng, static_cast<int>(rng() % 70) - 10));
+  }
+  for (const double b : cases) {
+    double result = 0;
+    ASSERT_TRUE(detail::RoundHalfEvenLikeX87(b, &result)) << Show(b);
+    EXPECT_TRUE(SameBits(result, static_cast<double>(detail::RoundHalfEven(b))))
+        << "ru(" << Show(b) << ") gave " << Show(result);
+  }
+  double result = 0;
+  EXPECT_FALSE(detail::RoundHalfEvenLikeX87(NAN, &result));
 }
 
 INSTANTIATE_TEST_SUITE_P(

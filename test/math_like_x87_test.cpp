@@ -1,4 +1,4 @@
-// Sine, cosine, exp, ln, sinh, cosh, tanh and the arc functions computed with doubles: whatever they accept must be the very double the
+// The functions of the operator table computed with doubles: whatever they accept must be the very double the
 // x87 path stores, above all where the x87 unit's extended result lies next to the midpoint of two
 // doubles, so that its last bits decide. Random arguments over several ranges find thousands of
 // those; the ranges also cover the edges of what the functions accept.
@@ -369,6 +369,36 @@ std::vector<Generator> AreaCotangentRanges() {
           Tenths(-1000, 1000)};
 }
 
+constexpr auto Tangent = OnX87<'t'>;
+constexpr auto Log2 = OnX87<'m'>;
+constexpr auto Log10 = OnX87<'n'>;
+constexpr auto Exp2 = OnX87<'f'>;
+constexpr auto Exp10 = OnX87<'g'>;
+
+// Across the limits where the results would leave exp's range, and the edges of the steps of 1/64.
+std::vector<Generator> Exp2Ranges() {
+  return {Between(-20, 20),
+          Between(-1100, 1100),
+          Magnitudes(-60, 0),
+          Integers(-1100, 1100),
+          Tenths(-11000, 11000),
+          Between(-940, -935),
+          Between(990, 1000),
+          Around([](long k) { return (static_cast<double>(k) + 0.5) / 64; }, -64000, 64000)};
+}
+
+std::vector<Generator> Exp10Ranges() {
+  return {Between(-20, 20),
+          Between(-320, 320),
+          Magnitudes(-60, 0),
+          Integers(-320, 320),
+          Tenths(-3200, 3200),
+          Between(-285, -280),
+          Between(297, 302),
+          Around([](long k) { return (static_cast<double>(k) + 0.5) / 64 / std::numbers::ln10 * std::numbers::ln2; },
+                 -19000, 19000)};
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Functions, MathLikeX87Test,
@@ -434,7 +464,27 @@ INSTANTIATE_TEST_SUITE_P(
         Function{"arcoth", detail::AreaCotangentLikeX87, detail::like_x87::AreaCotangentOf, AreaCotangent, false,
                  AreaCotangentRanges(), Between(1, 100), {}},
         Function{"arcoth_fused", detail::AreaCotangentLikeX87<true>, detail::like_x87::AreaCotangentOf<true>,
-                 AreaCotangent, false, AreaCotangentRanges(), Between(1, 100), {}}),
+                 AreaCotangent, false, AreaCotangentRanges(), Between(1, 100), {}},
+        Function{"tangent", detail::TangentLikeX87, detail::like_x87::TangentOf, Tangent, false, TrigRanges(),
+                 Between(-100, 100), {0.0, -0.0}},
+        Function{"tangent_fused", detail::TangentLikeX87<true>, detail::like_x87::TangentOf<true>, Tangent, false,
+                 TrigRanges(), Between(-100, 100), {0.0, -0.0}},
+        Function{"logb2", detail::Log2LikeX87, detail::like_x87::Log2Of, Log2, true, LogRanges(), Between(0, 100),
+                 {1.0, 2.0, 0.5, 1024.0, 0x1p-1000}},
+        Function{"logb2_fused", detail::Log2LikeX87<true>, detail::like_x87::Log2Of<true>, Log2, true, LogRanges(),
+                 Between(0, 100), {1.0, 2.0, 0.5, 1024.0, 0x1p-1000}},
+        Function{"logb10", detail::Log10LikeX87, detail::like_x87::Log10Of, Log10, true, LogRanges(), Between(0, 100),
+                 {1.0, 10.0, 1000.0, 1e22}},
+        Function{"logb10_fused", detail::Log10LikeX87<true>, detail::like_x87::Log10Of<true>, Log10, true, LogRanges(),
+                 Between(0, 100), {1.0, 10.0, 1000.0, 1e22}},
+        Function{"expb2", detail::Exp2LikeX87, detail::like_x87::Exp2Of, Exp2, false, Exp2Ranges(), Between(-100, 100),
+                 {0.0, -0.0, 1.0, -3.0, 10.0, 0.5}},
+        Function{"expb2_fused", detail::Exp2LikeX87<true>, detail::like_x87::Exp2Of<true>, Exp2, false, Exp2Ranges(),
+                 Between(-100, 100), {0.0, -0.0, 1.0, -3.0, 10.0, 0.5}},
+        Function{"expb10", detail::Exp10LikeX87, detail::like_x87::Exp10Of, Exp10, false, Exp10Ranges(),
+                 Between(-100, 100), {0.0, -0.0, 1.0, 2.0, 22.0}},
+        Function{"expb10_fused", detail::Exp10LikeX87<true>, detail::like_x87::Exp10Of<true>, Exp10, false,
+                 Exp10Ranges(), Between(-100, 100), {0.0, -0.0, 1.0, 2.0, 22.0}}),
     [](const testing::TestParamInfo<Function>& param) { return std::string(param.param.name); });
 // clang-format on
 

@@ -1,14 +1,17 @@
 # Sourced: the tests left out where 32-bit x86 code runs under qemu. qemu computes the x87 unit's
-# sine and cosine instructions (fsin, fcos) in doubles, a few places short of the real unit, so the
-# tests that hold the library's sine and cosine against that unit cannot pass there; they run
-# natively and under Wine on a kernel that runs 32-bit programs.
+# sine, cosine and tangent instructions (fsin, fcos, fptan) in doubles, a few places short of the
+# real unit, so the tests that hold the library's sine, cosine and tangent against that unit cannot
+# pass there; they run natively and under Wine on a kernel that runs 32-bit programs.
 KALVOR_QEMU_EXCLUDED=(
   '*MathLikeX87Test.*/sine*'
   '*MathLikeX87Test.*/cosine*'
+  '*MathLikeX87Test.*/tangent*'
+  'Differential.TrigonometryOfX'
   'Differential.MutatedCodes'
   'Differential/ProductKinds.GeneratedFormulas/*'
   'Differential/ProductKinds.GeneratedFormulasInBatches/*'
   'Differential/ProductKinds.BatchSineAndCosineInLanes/*'
+  'Differential/ProductKinds.BatchTangentInLanes/*'
 )
 # The same as a GoogleTest filter (for test programs that run whole) and as a CTest regex.
 KALVOR_QEMU_GTEST_FILTER="-$(IFS=:; echo "${KALVOR_QEMU_EXCLUDED[*]}")"

@@ -190,6 +190,21 @@ template <bool fused = kFusedEverywhere>
   return true;
 }
 
+// b rounded to the nearest integer, halves to the even one, as rint gives it: |b| rounds alike on
+// both units, the sum with 2^52 keeping no fraction, and the sign stays (-0.4 gives -0). NaNs are
+// left to the x87 unit.
+[[gnu::always_inline]] inline bool RoundHalfEvenLikeX87(double b, double* result) {
+  constexpr double kNoFraction = 0x1p52;  // from here on every double is an integer
+  const double magnitude = Magnitude(b);
+  if (!(magnitude < kNoFraction)) {
+    if (b != b) return false;
+    *result = b;
+    return true;
+  }
+  *result = std::copysign((magnitude + kNoFraction) - kNoFraction, b);
+  return true;
+}
+
 // base^n for n = 2, 3 or 4 as squaring and multiplying in the extended format give it: a value of
 // the exact power that is off by up to n - 1 extended roundings (each below 2^-10 half places).
 // The power is carried as a pair of doubles, exact to about 2^-100.

@@ -1,4 +1,4 @@
-// Sine, cosine, exp, ln, sinh, cosh, tanh, the arc and the area functions computed in doubles, accepted only
+// The functions of the operator table computed in doubles, accepted only
 // where they are certainly the double that the x87 path (x87_math.hpp) stores; the error analysis is
 // in doc/numerics.md, "Functions in doubles". Instantiated with fused = true they use fused multiply-add, with the same results.
 #ifndef KALVOR_MATH_LIKE_X87_HPP
@@ -620,6 +620,85 @@ template <bool fused = kFusedEverywhere>
   return AreaOfQuotient<fused>(b, 1, value);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Tangent: sin(a + z) and cos(a + z) from the sine's reduction and table, S / C for an even
+// number of quarter turns and -C / S for an odd one (doc/numerics.md, "Tangent, logarithms and
+// powers to bases 2 and 10").
+
+// The x87 path's error, four times its bound: the reduction's two roundings weigh up to pi/2 in
+// tan r (|r| <= pi/4), fptan's last place, and the quotient -1 / tan r.
+inline constexpr double kTangentX87Error = 4 * 13 * 0x1p-65;
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool TangentOf(double b, Pair* value) {
+  Steps reduced;
+  if (!ReduceSteps(b, &reduced)) return false;
+  const unsigned j = reduced.n & (kSineSteps - 1);
+  const unsigned odd = (reduced.n / kSineSteps) & 1;
+  const Pair numerator = SineOrCosineOfSteps<fused>(reduced.z, j, odd);
+  const Pair denominator = SineOrCosineOfSteps<fused>(reduced.z, j, odd ^ 1);
+  *value = Times(Quotient<fused>(numerator, denominator), SignFactor(odd));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Logarithms to bases 2 and 10: ln b times 1/ln 2 or 1/ln 10.
+
+// The product of two pairs, to below 2^-100 relative.
+template <bool fused>
+[[gnu::always_inline]] inline Pair PairProduct(const Pair& a, const Pair& b) {
+  const double p = a.high * b.high;
+  return Normalised(p, ProductError<fused>(a.high, b.high, p) + a.high * b.low + a.low * b.high);
+}
+
+// b > 0.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool Log2Of(double b, Pair* value) {
+  Pair log;
+  if (!NaturalLogOf<fused>(b, &log)) return false;
+  *value = PairProduct<fused>(log, kInverseLn2);
+  return true;
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool Log10Of(double b, Pair* value) {
+  Pair log;
+  if (!NaturalLogOf<fused>(b, &log)) return false;
+  *value = PairProduct<fused>(log, kInverseLn10);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Powers of 2 and 10: for y = b or the pair b log2(10), y = (64 m + j)/64 + r with |r| <= 1/128,
+// and 2^y = 2^m * 2^(j/64) * e^(r ln 2), as for exp.
+
+// exp's limits over ln 2: the results stay where exp's do.
+inline constexpr double kPowerLowest = -937, kPowerHighest = 995;
+
+template <bool fused>
+[[gnu::always_inline]] inline bool PowerOfTwoOf(const Pair& y, Pair* value) {
+  if (!(y.high >= kPowerLowest && y.high <= kPowerHighest)) return false;  // NaNs too
+  const double k = NearestInteger(y.high * (1 << kExpStepBits));
+  // Exact: a multiple of y.high's last place, at most 1/128.
+  const double r = y.high - k * (1.0 / (1 << kExpStepBits));
+  const Pair exponent = PairProduct<fused>(Normalised(r, y.low), {kLn2High, kLn2Low});
+  const auto steps = static_cast<int>(k);
+  const Pair scaled = TableTimesExp<fused>(kExp2[steps & ((1 << kExpStepBits) - 1)], exponent);
+  const double power = PowerOfTwo(steps >> kExpStepBits);  // exact: the results stay normal
+  *value = {scaled.high * power, scaled.low * power};
+  return true;
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool Exp2Of(double b, Pair* value) {
+  return PowerOfTwoOf<fused>({b, 0}, value);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool Exp10Of(double b, Pair* value) {
+  return PowerOfTwoOf<fused>(PairProduct<fused>({b, 0}, kLog2Of10), value);
+}
+
 }  // namespace like_x87
 
 // The functions as the x87 path stores them, or false. Their exact results (sin 0, cos 0, e^0,
@@ -781,6 +860,65 @@ template <bool fused = kFusedEverywhere>
   if constexpr (!like_x87::kX87Path) return false;
   like_x87::Pair value{};
   return like_x87::Accept(like_x87::AreaCotangentOf<fused>(b, &value), value, result);
+}
+
+// tan of either zero is that zero, as fptan gives it.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool TangentLikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = b;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::TangentOf<fused>(b, &value), value, result,
+                          like_x87::kTangentX87Error + like_x87::kOwnError);
+}
+
+// b > 0; log2 1 and log10 1 are 0.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool Log2LikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 1) {
+    *result = 0;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::Log2Of<fused>(b, &value), value, result);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool Log10LikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 1) {
+    *result = 0;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::Log10Of<fused>(b, &value), value, result);
+}
+
+// 2^0 and 10^0 are 1.
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool Exp2LikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = 1;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::Exp2Of<fused>(b, &value), value, result);
+}
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool Exp10LikeX87(double b, double* result) {
+  if constexpr (!like_x87::kX87Path) return false;
+  if (b == 0) {
+    *result = 1;
+    return true;
+  }
+  like_x87::Pair value{};
+  return like_x87::Accept(like_x87::Exp10Of<fused>(b, &value), value, result);
 }
 
 }  // namespace kalvor::detail

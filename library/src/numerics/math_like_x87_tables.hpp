@@ -34,6 +34,11 @@ inline constexpr double kLn2Low = 0x1.ef35793c76730p-45;
 // pi/2 as a pair.
 inline constexpr Pair kHalfPi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 
+// 1/ln 2, 1/ln 10 and log2(10) as pairs.
+inline constexpr Pair kInverseLn2 = {0x1.71547652b82fep+0, 0x1.777d0ffda0d24p-56};
+inline constexpr Pair kInverseLn10 = {0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};
+inline constexpr Pair kLog2Of10 = {0x1.a934f0979a371p+1, 0x1.7f2495fb7fa6dp-53};
+
 // sin and cos of j * pi/256, j = 0 .. 127, indexed by j and then 0 for the sine, 1 for
 // the cosine; high has 26 significant bits, so that its products with 27 bits are exact.
 inline constexpr Pair kSineCosine[][2] = {
