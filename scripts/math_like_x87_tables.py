@@ -56,6 +56,7 @@ def parts(value, bits):
 
 def constants():
     step = parts(mpmath.pi / (2 * SINE_STEPS), [30, 30])
+    wide_step = parts(mpmath.pi / (2 * SINE_STEPS), [26, 26, 26])
     ln2_step = parts(mpmath.log(2) / EXP_STEPS, [37, 37])
     quantum = mpmath.mpf(2) ** -LN2_QUANTUM_BITS
     ln2_high = rounded_to(mpmath.log(2), quantum)
@@ -65,6 +66,13 @@ inline constexpr double kSineStepsOverPi = {hexfloat(2 * SINE_STEPS / mpmath.pi)
 inline constexpr double kSineStep1 = {step[0]};
 inline constexpr double kSineStep2 = {step[1]};
 inline constexpr double kSineStep3 = {step[2]};
+
+// pi/{2 * SINE_STEPS} = kWideSineStep1 + 2 + 3 + 4, the first three of 26 bits: n times them is exact for
+// |n| < 2^27.
+inline constexpr double kWideSineStep1 = {wide_step[0]};
+inline constexpr double kWideSineStep2 = {wide_step[1]};
+inline constexpr double kWideSineStep3 = {wide_step[2]};
+inline constexpr double kWideSineStep4 = {wide_step[3]};
 
 // {EXP_STEPS}/ln 2, and ln 2/{EXP_STEPS} = kLn2OverExpSteps1 + 2 + 3, the first two of 37 bits: k times them is
 // exact for |k| < 2^16.

@@ -566,10 +566,11 @@ TEST(Differential, FunctionsOfX) {
                 {"mx+nx*fx-gx", -5, 5}});
 }
 
-// Sine, cosine and tangent, also of large X (the x87 unit's fsin, fcos and fptan decide where the
-// doubles cannot tell).
+// Sine, cosine and tangent, also of X up to 2^20 and beyond (the x87 unit's fsin, fcos and fptan
+// decide where the doubles cannot tell).
 TEST(Differential, TrigonometryOfX) {
-  FunctionsOfX({{"tx", -20, 20}, {"sx-tx*cx", -5, 5}});
+  FunctionsOfX({{"tx", -20, 20}, {"sx-tx*cx", -5, 5}, {"sx", 65000, 1100000}, {"cx", -1100000, -65000},
+                {"tx", 500000, 1100000}});
 }
 
 // The batch gives every X's value and error as one X at a time does: every position of a failing

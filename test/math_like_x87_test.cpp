@@ -235,7 +235,15 @@ std::vector<Generator> TrigRanges() {
           Integers(-100000, 100000),
           Tenths(-100000, 100000),
           Between(0x1.ffp15, 0x1.01p16),
-          BelowOne()};
+          BelowOne(),
+          // beyond 2^16 the doubles reduce with one more part, up to 2^20 as the x87 path does
+          Magnitudes(16, 19),
+          Between(-1e6, 1e6),
+          Integers(-1000000, 1000000),
+          PiMultiples(0.5, -660000, 660000),
+          PiMultiples(1.0 / 256, -84000000, 84000000),
+          Between(0x1.ffp18, 0x1.01p19),
+          Between(0x1.ffp19, 0x1.01p20)};
 }
 
 Wide Exp(Wide x) { return detail::x87::Exp(x); }

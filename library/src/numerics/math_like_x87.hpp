@@ -78,8 +78,10 @@ inline constexpr double kShifter = 0x1.8p52;
 // sin(q * pi/2 + x) is sin x, cos x, -sin x, -cos x for q mod 4 = 0, 1, 2, 3.
 
 inline constexpr unsigned kSineSteps = 128;  // steps of a quarter turn
-// n * kSineStep1 and n * kSineStep2 stay exact (|n| < 2^23) and the reduction's error small.
+// n * kSineStep1 and n * kSineStep2 stay exact (|n| < 2^23) and the reduction's error small;
+// beyond, up to the wide limit, n * kWideSineStep1 .. 3 (|n| < 2^27).
 inline constexpr double kTrigLimit = 0x1p16;
+inline constexpr double kWideTrigLimit = 0x1p20;
 // Near a multiple of pi/2 the result (of sine, or of cosine at odd q) is as small as z, and the
 // reductions' absolute errors (2^-98 here, 2^-132 on the x87 path) weigh relative to it.
 inline constexpr double kLeastReduced = 0x1p-20;
@@ -89,20 +91,40 @@ struct Steps {
   unsigned n;  // modulo 2^32; the low bits give j and q
 };
 
-// b - n * pi/256, n the nearest integer to b * 256/pi, whose low bits the sum with the shifter
-// holds. False beyond the limit, for NaNs and for a reduced argument too close to zero.
-[[gnu::always_inline]] inline bool ReduceSteps(double b, Steps* reduced) {
-  if (!(Magnitude(b) < kTrigLimit)) return false;
-  const double shifted = b * kSineStepsOverPi + kShifter;
-  const double n = shifted - kShifter;
-  // Exact: n * kSineStep1 is, and lies within a factor of two of b unless n is 0.
+// b - n * pi/256 for |b| < 2^16. Exact but for the last part: n * kSineStep1 is, and lies within a
+// factor of two of b unless n is 0.
+[[gnu::always_inline]] inline Pair StepsOff(double b, double n) {
   const double first = b - n * kSineStep1;
   const double second = n * kSineStep2;  // exact
   const double high = first - second;
-  const double low = SumError(first, -second, high) - n * kSineStep3;
-  reduced->z = Normalised(high, low);
+  return Normalised(high, SumError(first, -second, high) - n * kSineStep3);
+}
+
+// The same for 2^16 <= |b| < 2^20, with one more exact part.
+[[gnu::always_inline]] inline Pair WideStepsOff(double b, double n) {
+  const double first = b - n * kWideSineStep1;
+  const double second = n * kWideSineStep2, third = n * kWideSineStep3;  // exact
+  const double high = first - second;
+  const double head = high - third;
+  const double tail = SumError(high, -third, head) + SumError(first, -second, high) - n * kWideSineStep4;
+  const double sum = head + tail;
+  return {sum, SumError(head, tail, sum)};
+}
+
+// b - n * pi/256, n the nearest integer to b * 256/pi, whose low bits the sum with the shifter
+// holds. False beyond the wide limit, for NaNs and for a reduced argument too close to zero.
+[[gnu::always_inline]] inline bool ReduceSteps(double b, Steps* reduced) {
+  const double magnitude = Magnitude(b);
+  if (!(magnitude < kWideTrigLimit)) return false;
+  const double shifted = b * kSineStepsOverPi + kShifter;
+  const double n = shifted - kShifter;
+  if (magnitude < kTrigLimit) [[likely]] {
+    reduced->z = StepsOff(b, n);
+  } else {
+    reduced->z = WideStepsOff(b, n);
+  }
   reduced->n = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted));
-  return (reduced->n & (kSineSteps - 1)) != 0 || n == 0 || Magnitude(high) >= kLeastReduced;
+  return (reduced->n & (kSineSteps - 1)) != 0 || n == 0 || Magnitude(reduced->z.high) >= kLeastReduced;
 }
 
 // sin z - z and cos z - 1 for |z| <= 2^-7.3 by their Taylor series: the first terms left out,

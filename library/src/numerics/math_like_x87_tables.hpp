@@ -20,6 +20,13 @@ inline constexpr double kSineStep1 = 0x1.921fb54800000p-7;
 inline constexpr double kSineStep2 = -0x1.de973dc800000p-38;
 inline constexpr double kSineStep3 = -0x1.9d9cceba3f91fp-69;
 
+// pi/256 = kWideSineStep1 + 2 + 3 + 4, the first three of 26 bits: n times them is exact for
+// |n| < 2^27.
+inline constexpr double kWideSineStep1 = 0x1.921fb58000000p-7;
+inline constexpr double kWideSineStep2 = -0x1.dde9740000000p-34;
+inline constexpr double kWideSineStep3 = 0x1.1a62630000000p-61;
+inline constexpr double kWideSineStep4 = 0x1.8a2e03707344ap-88;
+
 // 64/ln 2, and ln 2/64 = kLn2OverExpSteps1 + 2 + 3, the first two of 37 bits: k times them is
 // exact for |k| < 2^16.
 inline constexpr double kExpStepsOverLn2 = 0x1.71547652b82fep+6;

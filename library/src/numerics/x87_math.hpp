@@ -75,14 +75,15 @@ inline Wide Scale(Wide x, Wide n) {
 
 // ---------------------------------------------------------------------------------------------
 // Trigonometric functions: x = k * pi/2 + r with |r| <= pi/4, the quadrant k mod 4 picking the
-// function of r. pi/2 is split into two parts of at most 45 bits and a rest, so that k times each
-// part is exact for |k| < 2^19 and x - k * part1 is exact (the two lie within a factor of two).
+// function of r. pi/2 is split into two parts of 43 bits and a rest, so that k times each part is
+// exact for |k| < 2^21 and x - k * part1 is exact (the two lie within a factor of two). The limit
+// on |x| keeps |k| below 2^20.
 
 constexpr Wide kTwoOverPi = 0x1.45f306dc9c882a54p-1L;
 constexpr Wide kHalfPi1 = 0x1.921fb54442c00000p+0L;
 constexpr Wide kHalfPi2 = 0x1.18469898cc400000p-44L;
 constexpr Wide kHalfPi3 = 0x1.1701b839a252049cp-88L;
-constexpr Wide kReductionLimit = 0x1p+19L;
+constexpr Wide kReductionLimit = 0x1p+20L;
 
 struct Reduced {
   Wide r;
