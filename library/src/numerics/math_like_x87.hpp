@@ -447,29 +447,29 @@ template <bool fused>
   return t.low * (1 - tt) + t.high * tt * MultiplyAdd<fused>(tt * tt, second, first);
 }
 
-// atan y for the pair y, 0 <= y.high <= 1 + 2^-52, to below 2^-66 relative.
+// atan(a / b) for pairs 0 <= a <= b (1 + 2^-52), given ratio within 2^-40 of a / b: with y = a / b,
+// t = (a - c b) / (b + c a), one quotient of pairs, to below 2^-66 relative.
 template <bool fused>
-[[gnu::always_inline]] inline Pair ArcTangentOfUnit(const Pair& y) {
-  const double j = NearestInteger(y.high * kArcTangentSteps);
+[[gnu::always_inline]] inline Pair ArcTangentOfRatio(const Pair& a, const Pair& b, double ratio) {
+  const double j = NearestInteger(ratio * kArcTangentSteps);
   const double c = j * (1 / kArcTangentSteps);
-  const double numerator = y.high - c;  // exact: the two lie within a factor of two, or c is 0
-  const double product = y.high * c;
-  const double head = 1 + product;
-  const Pair denominator{head, FastSumError(1, product, head) + ProductError<fused>(y.high, c, product) + y.low * c};
-  const Pair t = Quotient<fused>({numerator, y.low}, denominator);
-  const Pair& a = kArcTangent[static_cast<int>(j)];
-  const double sum = a.high + t.high;
-  return Normalised(sum, FastSumError(a.high, t.high, sum) + a.low + ArcTangentRest<fused>(t));
+  const double cb = c * b.high;
+  const double difference = a.high - cb;  // exact: the two lie within a factor of two, or c is 0
+  const double rest = a.low - ProductError<fused>(c, b.high, cb) - c * b.low;
+  const double numerator = difference + rest;
+  const double ca = c * a.high;
+  const double head = b.high + ca;
+  const double tail = SumError(b.high, ca, head) + ProductError<fused>(c, a.high, ca) + b.low + c * a.low;
+  // t's rest from the reciprocal, which is computed alongside the quotient.
+  const double q = numerator / head, reciprocal = 1 / head;
+  const double qRest = (Remainder<fused>(numerator, q, head) + SumError(difference, rest, numerator) - q * tail) * reciprocal;
+  const Pair t = Normalised(q, qRest);
+  const Pair& step = kArcTangent[static_cast<int>(j)];
+  const double sum = step.high + t.high;
+  return Normalised(sum, FastSumError(step.high, t.high, sum) + step.low + ArcTangentRest<fused>(t));
 }
 
-// The reciprocal of x >= 1 as a pair.
-template <bool fused>
-[[gnu::always_inline]] inline Pair Reciprocal(double x) {
-  const double q = 1 / x;
-  return Normalised(q, Remainder<fused>(1, q, x) / x);
-}
-
-// Beyond it the reciprocal's exact remainder (Dekker's product) could overflow.
+// Beyond it Dekker's product of b with a step could overflow.
 inline constexpr double kArcTangentLimit = 0x1p512;
 
 // False beyond the limit and for NaNs.
@@ -477,8 +477,8 @@ template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ArcTangentOf(double b, Pair* value) {
   const double x = Magnitude(b);
   if (!(x < kArcTangentLimit)) return false;
-  const bool above = x > 1;
-  const Pair a = ArcTangentOfUnit<fused>(above ? Reciprocal<fused>(x) : Pair{x, 0});
+  const bool above = x > 1;  // atan x = pi/2 - atan(1/x)
+  const Pair a = above ? ArcTangentOfRatio<fused>({1, 0}, {x, 0}, 1 / x) : ArcTangentOfRatio<fused>({x, 0}, {1, 0}, x);
   *value = Times(above ? Minus(kHalfPi, a) : a, SignFactor(b < 0));
   return true;
 }
@@ -500,6 +500,13 @@ template <bool fused>
   return Normalised(s, (Remainder<fused>(m.high, s, s) + m.low) / (2 * s));
 }
 
+// The same from the reciprocal of m.high, which can be computed alongside the root: 1 / (2 s) is
+// s / (2 m.high) to 2^-52 relative, and the low part 2^-53 of s.
+template <bool fused>
+[[gnu::always_inline]] inline Pair SquareRootWith(const Pair& m, double root, double reciprocal) {
+  return {root, (Remainder<fused>(m.high, root, root) + m.low) * (0.5 * root * reciprocal)};
+}
+
 // For |b| < 1; false for |b| = 1, where the x87 path adds its edge guard, and for NaNs.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ArcSineOf(double b, Pair* value) {
@@ -508,13 +515,16 @@ template <bool fused = kFusedEverywhere>
   const double square = x * x;
   const double rest = ProductError<fused>(x, x, square);
   const double difference = 1 - square;  // exact where square > 1/2
+  // The divisions do not wait for the root: x / root is x root / m, root / x is root x / x^2.
   Pair a;
   if (square > 0.5) {  // atan(x / root) = pi/2 - atan(root / x)
     const Pair m = Normalised(difference, -((rest + kExtendedPlaces) - kExtendedPlaces));
-    a = Minus(kHalfPi, ArcTangentOfUnit<fused>(Quotient<fused>(SquareRootOf<fused>(m), {x, 0})));
+    const double root = SquareRoot(m.high), reciprocal = 1 / m.high, ratio = 1 / square;
+    a = Minus(kHalfPi, ArcTangentOfRatio<fused>(SquareRootWith<fused>(m, root, reciprocal), {x, 0}, root * x * ratio));
   } else {
     const Pair m = Normalised(difference, SumError(1, -square, difference) - rest);
-    a = ArcTangentOfUnit<fused>(Quotient<fused>({x, 0}, SquareRootOf<fused>(m)));
+    const double root = SquareRoot(m.high), reciprocal = 1 / m.high;
+    a = ArcTangentOfRatio<fused>({x, 0}, SquareRootWith<fused>(m, root, reciprocal), x * root * reciprocal);
   }
   *value = Times(a, SignFactor(b < 0));
   return true;
@@ -530,10 +540,13 @@ inline constexpr double kArcSineX87Error = 4 * 5 * 0x1p-64;
 inline constexpr Pair kQuarterTurnPair{static_cast<double>(2 * kQuarterTurn),
                                        static_cast<double>(2 * kQuarterTurn - static_cast<double>(2 * kQuarterTurn))};
 
+// The allowance relativeError * w + kRoundingError relative to the result, without the division.
 [[gnu::always_inline]] inline bool QuarterTurnMinus(const Pair& a, double relativeError, double* result) {
   const Pair value = Minus(kQuarterTurnPair, a);
-  const double weight = Magnitude(a.high) / Magnitude(value.high);
-  return Accept(true, value, result, relativeError * weight + kRoundingError);
+  const double allowance = relativeError * Magnitude(a.high) + kRoundingError * Magnitude(value.high);
+  if (!RoundsLikeX87(value.high, value.low + std::copysign(allowance, value.low), kExactMargin)) return false;
+  *result = value.high;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
