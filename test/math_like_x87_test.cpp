@@ -17,6 +17,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/operators.hpp"
@@ -131,10 +132,24 @@ struct Function {
 
 void PrintTo(const Function& f, std::ostream* out) { *out << f.name; }
 
+// A fused form compiled for processors with fused multiply-add, as the library's runs take it:
+// with the instruction, not the C library's fma (mingw's does not always round the product once).
+template <auto form>
+KALVOR_FMA_TARGET bool WithFusedMultiplyAdd(double b, double* result) {
+  return form(b, result);
+}
+template <auto form>
+KALVOR_FMA_TARGET bool PairWithFusedMultiplyAdd(double b, detail::like_x87::Pair* value) {
+  return form(b, value);
+}
+
 class MathLikeX87Test : public testing::TestWithParam<Function> {
  protected:
   void SetUp() override {
     if (!detail::like_x87::kX87Path) GTEST_SKIP() << "no x87 path to agree with";
+    if (std::string_view(GetParam().name).ends_with("_fused") && !detail::DetectFusedMultiplyAdd()) {
+      GTEST_SKIP() << "no fused multiply-add here";
+    }
   }
 
   // Checks one argument; true where it was accepted.
@@ -419,79 +434,79 @@ INSTANTIATE_TEST_SUITE_P(
                  Between(-100, 100), {0.0, -0.0}},
         Function{"ln", detail::NaturalLogLikeX87, detail::like_x87::NaturalLogOf, NaturalLog, true, LogRanges(),
                  Between(0, 100), {1.0}},
-        // The forms with fused multiply-add, which runs take on processors that have it (here
-        // through the C library's fma where the compiler does not target it).
-        Function{"sine_fused", detail::SineLikeX87<true>, detail::like_x87::SineOf<true>, Sine, false, TrigRanges(),
+        // The forms with fused multiply-add, which runs take on processors that have it, compiled
+        // for them as the library compiles them.
+        Function{"sine_fused", WithFusedMultiplyAdd<detail::SineLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::SineOf<true>>, Sine, false, TrigRanges(),
                  Between(-100, 100), {0.0, -0.0}},
-        Function{"cosine_fused", detail::CosineLikeX87<true>, detail::like_x87::CosineOf<true>, Cosine, false,
+        Function{"cosine_fused", WithFusedMultiplyAdd<detail::CosineLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::CosineOf<true>>, Cosine, false,
                  TrigRanges(), Between(-100, 100), {0.0, -0.0}},
-        Function{"exp_fused", detail::ExpLikeX87<true>, detail::like_x87::ExpOf<true>, Exp, false, ExpRanges(),
+        Function{"exp_fused", WithFusedMultiplyAdd<detail::ExpLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::ExpOf<true>>, Exp, false, ExpRanges(),
                  Between(-100, 100), {0.0, -0.0}},
-        Function{"ln_fused", detail::NaturalLogLikeX87<true>, detail::like_x87::NaturalLogOf<true>, NaturalLog, true,
+        Function{"ln_fused", WithFusedMultiplyAdd<detail::NaturalLogLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::NaturalLogOf<true>>, NaturalLog, true,
                  LogRanges(), Between(0, 100), {1.0}},
         Function{"sinh", detail::SinhLikeX87, detail::like_x87::SinhOf, HyperbolicSine, false, HyperbolicRanges(),
                  Between(-100, 100), {0.0, -0.0}, Cotanh},
         Function{"cosh", detail::CoshLikeX87, detail::like_x87::CoshOf, HyperbolicCosine, false, HyperbolicRanges(),
                  Between(-100, 100), {0.0, -0.0}},
-        Function{"sinh_fused", detail::SinhLikeX87<true>, detail::like_x87::SinhOf<true>, HyperbolicSine, false,
+        Function{"sinh_fused", WithFusedMultiplyAdd<detail::SinhLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::SinhOf<true>>, HyperbolicSine, false,
                  HyperbolicRanges(), Between(-100, 100), {0.0, -0.0}, Cotanh},
-        Function{"cosh_fused", detail::CoshLikeX87<true>, detail::like_x87::CoshOf<true>, HyperbolicCosine, false,
+        Function{"cosh_fused", WithFusedMultiplyAdd<detail::CoshLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::CoshOf<true>>, HyperbolicCosine, false,
                  HyperbolicRanges(), Between(-100, 100), {0.0, -0.0}},
         Function{"tanh", detail::TanhLikeX87, detail::like_x87::TanhOf, HyperbolicTangent, false, HyperbolicRanges(),
                  Between(-100, 100), {0.0, -0.0}, CotanhAndOne},
-        Function{"tanh_fused", detail::TanhLikeX87<true>, detail::like_x87::TanhOf<true>, HyperbolicTangent, false,
+        Function{"tanh_fused", WithFusedMultiplyAdd<detail::TanhLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::TanhOf<true>>, HyperbolicTangent, false,
                  HyperbolicRanges(), Between(-100, 100), {0.0, -0.0}, CotanhAndOne},
         Function{"arctan", detail::ArcTangentLikeX87, detail::like_x87::ArcTangentOf, ArcTangent, false,
                  ArcTangentRanges(), Between(-100, 100), {0.0, -0.0}},
-        Function{"arctan_fused", detail::ArcTangentLikeX87<true>, detail::like_x87::ArcTangentOf<true>, ArcTangent,
+        Function{"arctan_fused", WithFusedMultiplyAdd<detail::ArcTangentLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::ArcTangentOf<true>>, ArcTangent,
                  false, ArcTangentRanges(), Between(-100, 100), {0.0, -0.0}},
         Function{"arccot", detail::ArcCotangentLikeX87, ArcCotangentOf<false>, ArcCotangent, false,
                  ArcTangentRanges(), Between(-10, 3), {0.0, -0.0}, ArcCotangentWeight},
-        Function{"arccot_fused", detail::ArcCotangentLikeX87<true>, ArcCotangentOf<true>, ArcCotangent, false,
+        Function{"arccot_fused", WithFusedMultiplyAdd<detail::ArcCotangentLikeX87<true>>, PairWithFusedMultiplyAdd<ArcCotangentOf<true>>, ArcCotangent, false,
                  ArcTangentRanges(), Between(-10, 3), {0.0, -0.0}, ArcCotangentWeight},
         Function{"arcsine", detail::ArcSineLikeX87, detail::like_x87::ArcSineOf, ArcSine, false, ArcSineRanges(),
                  Between(-1, 1), {0.0, -0.0}},
-        Function{"arcsine_fused", detail::ArcSineLikeX87<true>, detail::like_x87::ArcSineOf<true>, ArcSine, false,
+        Function{"arcsine_fused", WithFusedMultiplyAdd<detail::ArcSineLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::ArcSineOf<true>>, ArcSine, false,
                  ArcSineRanges(), Between(-1, 1), {0.0, -0.0}},
         Function{"arccosine", detail::ArcCosineLikeX87, ArcCosineOf<false>, ArcCosine, false, ArcSineRanges(),
                  Between(-1, 0.9), {0.0, -0.0}, ArcCosineWeight},
-        Function{"arccosine_fused", detail::ArcCosineLikeX87<true>, ArcCosineOf<true>, ArcCosine, false,
+        Function{"arccosine_fused", WithFusedMultiplyAdd<detail::ArcCosineLikeX87<true>>, PairWithFusedMultiplyAdd<ArcCosineOf<true>>, ArcCosine, false,
                  ArcSineRanges(), Between(-1, 0.9), {0.0, -0.0}, ArcCosineWeight},
         Function{"arsinh", detail::AreaSineLikeX87, detail::like_x87::AreaSineOf, AreaSine, false, AreaSineRanges(),
                  Between(-100, 100), {0.0, -0.0}},
-        Function{"arsinh_fused", detail::AreaSineLikeX87<true>, detail::like_x87::AreaSineOf<true>, AreaSine, false,
+        Function{"arsinh_fused", WithFusedMultiplyAdd<detail::AreaSineLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::AreaSineOf<true>>, AreaSine, false,
                  AreaSineRanges(), Between(-100, 100), {0.0, -0.0}},
         Function{"arcosh", detail::AreaCosineLikeX87, detail::like_x87::AreaCosineOf, AreaCosine, true,
                  AreaCosineRanges(), Between(1, 100), {}},
-        Function{"arcosh_fused", detail::AreaCosineLikeX87<true>, detail::like_x87::AreaCosineOf<true>, AreaCosine,
+        Function{"arcosh_fused", WithFusedMultiplyAdd<detail::AreaCosineLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::AreaCosineOf<true>>, AreaCosine,
                  true, AreaCosineRanges(), Between(1, 100), {}},
         Function{"artanh", detail::AreaTangentLikeX87, detail::like_x87::AreaTangentOf, AreaTangent, false,
                  AreaTangentRanges(), Between(-1, 1), {0.0, -0.0}},
-        Function{"artanh_fused", detail::AreaTangentLikeX87<true>, detail::like_x87::AreaTangentOf<true>, AreaTangent,
+        Function{"artanh_fused", WithFusedMultiplyAdd<detail::AreaTangentLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::AreaTangentOf<true>>, AreaTangent,
                  false, AreaTangentRanges(), Between(-1, 1), {0.0, -0.0}},
         Function{"arcoth", detail::AreaCotangentLikeX87, detail::like_x87::AreaCotangentOf, AreaCotangent, false,
                  AreaCotangentRanges(), Between(1, 100), {}},
-        Function{"arcoth_fused", detail::AreaCotangentLikeX87<true>, detail::like_x87::AreaCotangentOf<true>,
+        Function{"arcoth_fused", WithFusedMultiplyAdd<detail::AreaCotangentLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::AreaCotangentOf<true>>,
                  AreaCotangent, false, AreaCotangentRanges(), Between(1, 100), {}},
         Function{"tangent", detail::TangentLikeX87, detail::like_x87::TangentOf, Tangent, false, TrigRanges(),
                  Between(-100, 100), {0.0, -0.0}},
-        Function{"tangent_fused", detail::TangentLikeX87<true>, detail::like_x87::TangentOf<true>, Tangent, false,
+        Function{"tangent_fused", WithFusedMultiplyAdd<detail::TangentLikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::TangentOf<true>>, Tangent, false,
                  TrigRanges(), Between(-100, 100), {0.0, -0.0}},
         Function{"logb2", detail::Log2LikeX87, detail::like_x87::Log2Of, Log2, true, LogRanges(), Between(0, 100),
                  {1.0, 2.0, 0.5, 1024.0, 0x1p-1000}},
-        Function{"logb2_fused", detail::Log2LikeX87<true>, detail::like_x87::Log2Of<true>, Log2, true, LogRanges(),
+        Function{"logb2_fused", WithFusedMultiplyAdd<detail::Log2LikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::Log2Of<true>>, Log2, true, LogRanges(),
                  Between(0, 100), {1.0, 2.0, 0.5, 1024.0, 0x1p-1000}},
         Function{"logb10", detail::Log10LikeX87, detail::like_x87::Log10Of, Log10, true, LogRanges(), Between(0, 100),
                  {1.0, 10.0, 1000.0, 1e22}},
-        Function{"logb10_fused", detail::Log10LikeX87<true>, detail::like_x87::Log10Of<true>, Log10, true, LogRanges(),
+        Function{"logb10_fused", WithFusedMultiplyAdd<detail::Log10LikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::Log10Of<true>>, Log10, true, LogRanges(),
                  Between(0, 100), {1.0, 10.0, 1000.0, 1e22}},
         Function{"expb2", detail::Exp2LikeX87, detail::like_x87::Exp2Of, Exp2, false, Exp2Ranges(), Between(-100, 100),
                  {0.0, -0.0, 1.0, -3.0, 10.0, 0.5}},
-        Function{"expb2_fused", detail::Exp2LikeX87<true>, detail::like_x87::Exp2Of<true>, Exp2, false, Exp2Ranges(),
+        Function{"expb2_fused", WithFusedMultiplyAdd<detail::Exp2LikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::Exp2Of<true>>, Exp2, false, Exp2Ranges(),
                  Between(-100, 100), {0.0, -0.0, 1.0, -3.0, 10.0, 0.5}},
         Function{"expb10", detail::Exp10LikeX87, detail::like_x87::Exp10Of, Exp10, false, Exp10Ranges(),
                  Between(-100, 100), {0.0, -0.0, 1.0, 2.0, 22.0}},
-        Function{"expb10_fused", detail::Exp10LikeX87<true>, detail::like_x87::Exp10Of<true>, Exp10, false,
+        Function{"expb10_fused", WithFusedMultiplyAdd<detail::Exp10LikeX87<true>>, PairWithFusedMultiplyAdd<detail::like_x87::Exp10Of<true>>, Exp10, false,
                  Exp10Ranges(), Between(-100, 100), {0.0, -0.0, 1.0, 2.0, 22.0}}),
     [](const testing::TestParamInfo<Function>& param) { return std::string(param.param.name); });
 // clang-format on

@@ -1,8 +1,11 @@
 # Sourced: the tests left out where 32-bit x86 code runs under qemu. qemu computes the x87 unit's
 # sine, cosine and tangent instructions (fsin, fcos, fptan) in doubles, a few places short of the
 # real unit, so the tests that hold the library's sine, cosine and tangent against that unit cannot
-# pass there; they run natively and under Wine on a kernel that runs 32-bit programs.
+# pass there; they run natively and under Wine on a kernel that runs 32-bit programs. The forms
+# with fused multiply-add run natively and in the 64-bit Windows suite: under qemu the instruction
+# is emulated in software, which would only test qemu, at several minutes per run.
 KALVOR_QEMU_EXCLUDED=(
+  '*MathLikeX87Test.*_fused'
   '*MathLikeX87Test.*/sine*'
   '*MathLikeX87Test.*/cosine*'
   '*MathLikeX87Test.*/tangent*'
