@@ -87,7 +87,7 @@ kalvor_wine_session_start() {
   if kalvor_emulated; then
     . "$(dirname "${BASH_SOURCE[0]}")/qemu/exclusions.sh"
     export GTEST_FILTER=$KALVOR_QEMU_GTEST_FILTER
-    echo "Windows tests: left out under emulation (x87 sine and cosine): ${KALVOR_QEMU_EXCLUDED[*]}"
+    echo "Windows tests: left out under emulation (qemu's x87 sine, cosine and tangent; its software fused multiply-add): ${KALVOR_QEMU_EXCLUDED[*]}"
   fi
 }
 
