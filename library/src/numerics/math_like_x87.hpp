@@ -39,6 +39,24 @@ inline constexpr double kUncertainty = kX87Error + kOwnError;
 // SSE4.1 is not targeted.
 inline constexpr double kShifter = 0x1.8p52;
 
+// The Taylor series' coefficients 1/n and 1/n!, rounded to double.
+inline constexpr double kInverse[] = {0,
+                                      1,
+                                      0.5,
+                                      0x1.5555555555555p-2,
+                                      0.25,
+                                      0x1.999999999999ap-3,
+                                      0x1.5555555555555p-3,
+                                      0x1.2492492492492p-3,
+                                      0.125,
+                                      0x1.c71c71c71c71cp-4};
+inline constexpr double kInverseFactorial[] = {1, 1, 0.5, 0x1.5555555555555p-3, 0x1.5555555555555p-5,
+                                               0x1.1111111111111p-7, 0x1.6c16c16c16c17p-10, 0x1.a01a01a01a01ap-13};
+static_assert(kInverse[3] == 1.0 / 3 && kInverse[5] == 1.0 / 5 && kInverse[6] == 1.0 / 6 && kInverse[7] == 1.0 / 7 &&
+              kInverse[9] == 1.0 / 9);
+static_assert(kInverseFactorial[3] == 1.0 / 6 && kInverseFactorial[4] == 1.0 / 24 && kInverseFactorial[5] == 1.0 / 120 &&
+              kInverseFactorial[6] == 1.0 / 720 && kInverseFactorial[7] == 1.0 / 5040);
+
 [[gnu::always_inline]] inline double NearestInteger(double x) { return (x + kShifter) - kShifter; }
 
 // 2^n for -1022 <= n <= 1023.
@@ -131,14 +149,14 @@ struct Steps {
 // z^9/9! and z^8/8!, are below 2^-84 and 2^-74.
 template <bool fused>
 [[gnu::always_inline]] inline double SineRest(double z, double zz) {
-  const double inner = MultiplyAdd<fused>(zz, -0x1.a01a01a01a01ap-13, 0x1.1111111111111p-7);
-  return z * zz * MultiplyAdd<fused>(zz, inner, -0x1.5555555555555p-3);
+  const double inner = MultiplyAdd<fused>(zz, -kInverseFactorial[7], kInverseFactorial[5]);
+  return z * zz * MultiplyAdd<fused>(zz, inner, -kInverseFactorial[3]);
 }
 
 template <bool fused>
 [[gnu::always_inline]] inline double CosineRest(double zz) {
-  const double inner = MultiplyAdd<fused>(zz, -0x1.6c16c16c16c17p-10, 0x1.5555555555555p-5);
-  return zz * MultiplyAdd<fused>(zz, inner, -0.5);
+  const double inner = MultiplyAdd<fused>(zz, -kInverseFactorial[6], kInverseFactorial[4]);
+  return zz * MultiplyAdd<fused>(zz, inner, -kInverseFactorial[2]);
 }
 
 // sin(a + z) or cos(a + z) for the pair z (normalised; |z.high| >= 2^-20 unless it is exact), to
@@ -221,9 +239,9 @@ template <bool fused>
 [[gnu::always_inline]] inline double ExpRest(double r) {
   const double rr = r * r;
   // In pairs of terms, so that the pairs' multiply-adds run side by side.
-  const double first = MultiplyAdd<fused>(r, 0x1.5555555555555p-3, 0.5);
-  const double second = MultiplyAdd<fused>(r, 0x1.1111111111111p-7, 0x1.5555555555555p-5);
-  const double third = MultiplyAdd<fused>(r, 0x1.a01a01a01a01ap-13, 0x1.6c16c16c16c17p-10);
+  const double first = MultiplyAdd<fused>(r, kInverseFactorial[3], kInverseFactorial[2]);
+  const double second = MultiplyAdd<fused>(r, kInverseFactorial[5], kInverseFactorial[4]);
+  const double third = MultiplyAdd<fused>(r, kInverseFactorial[7], kInverseFactorial[6]);
   return rr * MultiplyAdd<fused>(rr, MultiplyAdd<fused>(rr, third, second), first);
 }
 
@@ -286,10 +304,10 @@ struct LogParts {
 template <bool fused>
 [[gnu::always_inline]] inline double Log1pRest(double r, double rr) {
   // In pairs of terms, as for exp.
-  const double first = MultiplyAdd<fused>(r, -0.25, 0x1.5555555555555p-2);
-  const double second = MultiplyAdd<fused>(r, -0x1.5555555555555p-3, 0x1.999999999999ap-3);
-  const double third = MultiplyAdd<fused>(r, -0.125, 0x1.2492492492492p-3);
-  const double higher = MultiplyAdd<fused>(rr, 0x1.c71c71c71c71cp-4, third);
+  const double first = MultiplyAdd<fused>(r, -kInverse[4], kInverse[3]);
+  const double second = MultiplyAdd<fused>(r, -kInverse[6], kInverse[5]);
+  const double third = MultiplyAdd<fused>(r, -kInverse[8], kInverse[7]);
+  const double higher = MultiplyAdd<fused>(rr, kInverse[9], third);
   const double polynomial = MultiplyAdd<fused>(rr * rr, higher, MultiplyAdd<fused>(rr, second, first));
   return rr * r * polynomial;
 }
@@ -442,8 +460,8 @@ inline constexpr double kArcTangentSteps = 64;
 template <bool fused>
 [[gnu::always_inline]] inline double ArcTangentRest(const Pair& t) {
   const double tt = t.high * t.high;
-  const double first = MultiplyAdd<fused>(tt, 0x1.999999999999ap-3, -0x1.5555555555555p-2);
-  const double second = MultiplyAdd<fused>(tt, 0x1.c71c71c71c71cp-4, -0x1.2492492492492p-3);
+  const double first = MultiplyAdd<fused>(tt, kInverse[5], -kInverse[3]);
+  const double second = MultiplyAdd<fused>(tt, kInverse[9], -kInverse[7]);
   return t.low * (1 - tt) + t.high * tt * MultiplyAdd<fused>(tt * tt, second, first);
 }
 
