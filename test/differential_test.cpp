@@ -630,7 +630,8 @@ TEST_P(ProductKinds, BatchReadsBackValueTexts) {
   Rng rng(8);
   twins.SetFDim(1);
   twins.SetCode(1, "x");
-  const double kEdges[] = {0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 0.1, 10.0, 1e15, 0x1p53, 1e16, 0x1p-1000};
+  const double kEdges[] = {0.125, 0.25, 0.5, 1.0,   2.0,        4.0,        8.0,  0.1,   10.0,  1e15, 0x1p53,
+                           1e16,  9.5,  95.25, 1e-5, 3.7e-9, 0x1p-1000, 0x1p-970, 0x1p-969};
   for (int i = 0; i < 8000 / kScale; ++i) {
     std::vector<double> xs(64);
     for (double& x : xs) {

@@ -51,6 +51,15 @@ struct Lanes {
   }
 };
 
+// The X of a group: xs[positions[j]] for j < count, or xs[j] where there are no positions.
+struct GroupX {
+  const double* xs;
+  const std::uint8_t* positions;
+  std::size_t count;
+
+  double operator[](std::size_t j) const { return positions != nullptr ? xs[positions[j]] : xs[j]; }
+};
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the vector types never leave this file
 
@@ -93,11 +102,11 @@ const bool kHasAvx2 = DetectAvx2();
 
 // The steps on one block, in the widest vectors the processor has. Runs without fused
 // multiply-add (a test's choice) take the baseline.
-void RunSteps(const Steps& steps, const Block& magnitudes, Block& values, Lanes& lanes) {
+void RunSteps(const Steps& steps, const GroupX& x, Block& values, Lanes& lanes) {
 #ifdef KALVOR_AVX2_DISPATCH
-  if (kHasAvx2 && useFusedMultiplyAdd) return avx2::RunBlock(steps, magnitudes, values, lanes);
+  if (kHasAvx2 && useFusedMultiplyAdd) return avx2::RunBlock(steps, x, values, lanes);
 #endif
-  baseline::RunBlock(steps, magnitudes, values, lanes);
+  baseline::RunBlock(steps, x, values, lanes);
 }
 
 bool StepsSuit(const Steps& steps) { return steps.valid && !steps.needsX87 && steps.stackSize <= kBlockStackLimit; }
@@ -110,25 +119,39 @@ bool BlockSuits(const Program& program) {
 
 namespace {
 
-// The steps of one sign for n X of that sign: their magnitudes gathered from the X at `positions`
-// (or in order where there are none), their outcomes scattered back.
+// How many of xs[0..count) are negative and how many finite, two at a time in vector registers.
+void CountSigns(const double* xs, std::size_t count, std::size_t& negatives, std::size_t& finite) {
+  using Pair = double __attribute__((vector_size(16)));
+  using Mask = decltype(Pair{} < Pair{});
+  Mask negative{}, bounded{};  // a true comparison is -1
+  const Mask sign = (Mask)Pair{-0.0, -0.0};
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    Pair x;
+    std::memcpy(&x, xs + i, sizeof x);
+    negative += x < 0;
+    bounded += (Pair)((Mask)x & ~sign) <= std::numeric_limits<double>::max();
+  }
+  negatives = static_cast<std::size_t>(-(negative[0] + negative[1]));
+  finite = static_cast<std::size_t>(-(bounded[0] + bounded[1]));
+  for (; i < count; ++i) {
+    negatives += xs[i] < 0 ? 1 : 0;
+    finite += std::isfinite(xs[i]) ? 1 : 0;
+  }
+}
+
+// The steps of one sign for n X of that sign (those at `positions`, or in order where there are
+// none), their outcomes scattered back.
 void RunGroup(const Steps& steps, const double* xs, const std::uint8_t* positions, std::size_t n, double* values,
               BlockOutcome& outcome) {
-  alignas(64) double magnitudes[kBlock];
   alignas(64) double results[kBlock];
   bool alone[kBlock];
   std::int16_t error[kBlock], kind[kBlock];
-  if (positions != nullptr) {
-    for (std::size_t j = 0; j < n; ++j) magnitudes[j] = Magnitude(xs[positions[j]]);
-  } else {
-    for (std::size_t j = 0; j < n; ++j) magnitudes[j] = Magnitude(xs[j]);
-  }
   Lanes lanes{(n + 3) / 4 * 4, alone, error, kind};
-  std::fill(magnitudes + n, magnitudes + lanes.width, 1.0);
   std::fill_n(alone, n, false);
   std::fill(alone + n, alone + lanes.width, true);
   std::fill_n(error, lanes.width, 0);
-  RunSteps(steps, magnitudes, results, lanes);
+  RunSteps(steps, GroupX{xs, positions, n}, results, lanes);
   if (positions == nullptr && !lanes.closed) {
     std::copy_n(results, n, values);
     outcome.plain = true;
@@ -154,13 +177,9 @@ void RunBlock(const Program& program, const double* xs, std::size_t count, doubl
   outcome.plain = false;
   std::fill_n(outcome.alone, count, true);
   std::fill_n(outcome.error, count, 0);
-  std::size_t negatives = 0;
-  bool finite = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    negatives += xs[i] < 0 ? 1 : 0;
-    finite &= std::isfinite(xs[i]);
-  }
-  if (finite && (negatives == 0 || negatives == count)) {
+  std::size_t negatives = 0, finite = 0;
+  CountSigns(xs, count, negatives, finite);
+  if (finite == count && (negatives == 0 || negatives == count)) {
     const Steps& steps = program.bySign[negatives != 0 ? 1 : 0];
     outcome.anyAlone = true;
     if (StepsSuit(steps)) {
