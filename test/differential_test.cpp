@@ -685,6 +685,11 @@ void FunctionsInLanes(std::initializer_list<const char*> codes) {
 
 TEST_P(ProductKinds, BatchExpAndLnInLanes) { FunctionsInLanes({"e(x)", "l(x)", "e(x*x)", "l(x-1)", "e(0-x*x/2)"}); }
 
+// Logarithms to bases 2 and 10 and powers of 2 and 10, the powers up to the ends of their range.
+TEST_P(ProductKinds, BatchLogarithmsAndPowersInLanes) {
+  FunctionsInLanes({"m(x)", "n(x)", "n(x*x)", "f(x)", "g(x)", "f(x*1.44)", "g(x*0.4338)", "f(x/64)", "g(x/64)"});
+}
+
 TEST_P(ProductKinds, BatchArcFunctionsInLanes) {
   FunctionsInLanes({"a(x)", "o(x)", "b(x)", "d(x)", "b(x/64)", "d(x*x)", "a(1/x)", "o(x^3)"});
 }
