@@ -690,6 +690,12 @@ TEST_P(ProductKinds, BatchLogarithmsAndPowersInLanes) {
   FunctionsInLanes({"m(x)", "n(x)", "n(x*x)", "f(x)", "g(x)", "f(x*1.44)", "g(x*0.4338)", "f(x/64)", "g(x/64)"});
 }
 
+// Sinh, cosh and tanh, up to the ends of exp's range and near 0, where sinh and tanh weigh the
+// powers' errors most.
+TEST_P(ProductKinds, BatchHyperbolicFunctionsInLanes) {
+  FunctionsInLanes({"u(x)", "v(x)", "w(x)", "u(x/64)", "w(x/4096)", "v(x*x)", "w(x*16)"});
+}
+
 TEST_P(ProductKinds, BatchArcFunctionsInLanes) {
   FunctionsInLanes({"a(x)", "o(x)", "b(x)", "d(x)", "b(x/64)", "d(x*x)", "a(1/x)", "o(x^3)"});
 }
