@@ -704,8 +704,8 @@ TEST_P(ProductKinds, BatchSineAndCosineInLanes) {
   FunctionsInLanes({"s(x)", "c(x)", "s(x*x)", "c(x*256)", "l(x)*s(x)+c(e(x))"});
 }
 
-// The other functions in doubles, one lane at a time through their operations, some X outside
-// their domains.
+// Every function of the table in a batch, some X outside its domain: the area functions one lane
+// at a time through their forms of one X, the others in vector lanes.
 TEST_P(ProductKinds, BatchFunctionsOfXInLanes) {
   FunctionsInLanes({"a(x)", "o(x)", "b(x/9)", "d(x/9)", "h(x)", "i(x*x+1)", "j(x/9)", "k(x*x+1)", "m(x*x+1)",
                     "n(x)", "f(x)", "g(x/9)"});
