@@ -647,6 +647,19 @@ TEST_P(ProductKinds, BatchReadsBackValueTexts) {
     }
     ASSERT_TRUE(twins.CalcMany(1, xs));
   }
+  // Blocks of one decade, where every lane has the same powers of ten: random digits and short
+  // decimals, next to the decade's ends too.
+  std::uniform_real_distribution<double> digits(1, 10);
+  for (int i = 0; i < 4000 / kScale; ++i) {
+    const double decade = std::pow(10.0, static_cast<double>(static_cast<int>(rng() % 24) - 8));
+    std::vector<double> xs(1 + rng() % 64);
+    for (double& x : xs) {
+      x = decade * (rng() % 2 ? digits(rng) : static_cast<double>(100 + rng() % 900) / 100);
+      if (rng() % 8 == 0) x = rng() % 2 ? decade : std::nextafter(decade * 10, 0.0);
+      if (rng() % 2) x = -x;
+    }
+    ASSERT_TRUE(twins.CalcMany(1, xs));
+  }
   EXPECT_TRUE(twins.InBlocks(1));
 }
 
