@@ -405,15 +405,16 @@ class TableReporter : public benchmark::ConsoleReporter {
   void PrintFunctions() {
     const double sine = Get(Name("function", kSineRow, nullptr, "kalvor"));
     std::printf("\n| Function of X | X | Kalvor ns | Kalvor/SIN(X) | muparser ns | C++ ns | Kalvor/muparser |"
-                " Kalvor/C++ |\n");
-    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+                " Kalvor/C++ | batch ns per X | batch/muparser |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Function& f : kFunctions) {
       const char* name = f.formula.name;
       const double k = Get(Name("function", name, nullptr, "kalvor")),
                    m = Get(Name("function", name, nullptr, "muparser")),
-                   n = Get(Name("function", name, nullptr, "native"));
-      std::printf("| `%s` | %s | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f |\n", name, f.sequence->name, k, k / sine,
-                  m, n, k / m, k / n);
+                   n = Get(Name("function", name, nullptr, "native")),
+                   b = Get(Name("function", name, nullptr, "batch")) / static_cast<double>(kCount);
+      std::printf("| `%s` | %s | %.1f | %.2f | %.1f | %.1f | %.2f | %.2f | %.1f | %.2f |\n", name, f.sequence->name, k,
+                  k / sine, m, n, k / m, k / n, b, b / m);
       versusSine_.See(k / sine, name);
     }
   }
@@ -496,6 +497,7 @@ void RegisterAll() {
       Register(Name("function", name, nullptr, "muparser"), EvalMuParser, f.formula.muparser, f.sequence);
     }
     Register(Name("function", name, nullptr, "native"), EvalNative, f.formula.native, f.sequence);
+    Register(Name("function", name, nullptr, "batch"), BatchKalvor, f.formula.kalvor, f.sequence);
   }
   for (const Formula& f : kFailing) {
     for (const Sequence* s : kErrorSequences) {
