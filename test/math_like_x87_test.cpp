@@ -375,8 +375,9 @@ constexpr auto AreaTangent = OnX87<'j'>;
 constexpr auto AreaCotangent = OnX87<'k'>;
 
 // Where b + sqrt(b^2 + 1) cancels (large negative b), where the results come near the least
-// covered (2^-20), near 1 where arcosh, artanh and arcoth have their edges; each range also
-// crosses the domain's edge, where the x87 path's NaNs must fall back.
+// covered (2^-20), near 1 where arcosh, artanh and arcoth have their edges, and across 2^-11, below
+// which 1 + b and 1 - b need rounding to the extended format; each range also crosses the domain's
+// edge, where the x87 path's NaNs must fall back.
 std::vector<Generator> AreaSineRanges() {
   return {Between(-10, 10), Magnitudes(-30, 40), Magnitudes(-22, -18), Integers(-100000, 100000), Tenths(-1000, 1000)};
 }
@@ -385,7 +386,7 @@ std::vector<Generator> AreaCosineRanges() {
           Between(1, 1 + 0x1p-38)};
 }
 std::vector<Generator> AreaTangentRanges() {
-  return {Between(-1, 1), Magnitudes(-30, -1), InsideOne(), Tenths(-10, 10), Magnitudes(-22, -18)};
+  return {Between(-1, 1), Magnitudes(-30, -1), InsideOne(), Tenths(-10, 10), Magnitudes(-22, -18), Magnitudes(-12, -11)};
 }
 std::vector<Generator> AreaCotangentRanges() {
   return {Between(-10, 10), Magnitudes(0, 30), NearOne(), Integers(-100000, 100000), Magnitudes(18, 22),

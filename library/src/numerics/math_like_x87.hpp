@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
+#ifdef __SSE2__
+#  include <emmintrin.h>
+#endif
+
 #include "numerics/double_rounding.hpp"
 #include "numerics/math_like_x87_tables.hpp"
 #include "numerics/x87_math.hpp"
@@ -449,10 +453,10 @@ template <bool fused>
 
 inline constexpr double kArcTangentSteps = 64;
 
-// c - a for pairs with |c| >= |a|.
+// c - a for pairs with |c| >= |a|: the fast sum's error is exact.
 [[gnu::always_inline]] inline Pair Minus(const Pair& c, const Pair& a) {
   const double head = c.high - a.high;
-  return Normalised(head, SumError(c.high, -a.high, head) + c.low - a.low);
+  return Normalised(head, FastSumError(c.high, -a.high, head) + c.low - a.low);
 }
 
 // atan t - t.high for the pair t, |t.high| <= 2^-6.9, by its Taylor series up to t^9: t^11/11 is
@@ -511,15 +515,9 @@ template <bool fused = kFusedEverywhere>
 // square is a multiple of 2^-53, so the parity is the extended square's.
 inline constexpr double kExtendedPlaces = 0x1.8p-12;
 
-// The square root of the pair m.
-template <bool fused>
-[[gnu::always_inline]] inline Pair SquareRootOf(const Pair& m) {
-  const double s = SquareRoot(m.high);
-  return Normalised(s, (Remainder<fused>(m.high, s, s) + m.low) / (2 * s));
-}
-
-// The same from the reciprocal of m.high, which can be computed alongside the root: 1 / (2 s) is
-// s / (2 m.high) to 2^-52 relative, and the low part 2^-53 of s.
+// The square root of the pair m, (m - root^2) / (2 root) its low part, taken from the reciprocal of
+// m.high, which can be computed alongside the root: 1 / (2 root) is root / (2 m.high) to 2^-52
+// relative, and the low part up to 2^-52 of root.
 template <bool fused>
 [[gnu::always_inline]] inline Pair SquareRootWith(const Pair& m, double root, double reciprocal) {
   return {root, (Remainder<fused>(m.high, root, root) + m.low) * (0.5 * root * reciprocal)};
@@ -579,6 +577,15 @@ inline constexpr double kLeastArea = 0x1p-20;
 // b^2 stays far from overflow and from underflow's loss of exactness.
 inline constexpr double kAreaLimit = 0x1p500;
 
+// 2^e for |x| in [2^e, 2^(e+1)), x normal: x's exponent bits alone, the bits of infinity as a mask.
+[[gnu::always_inline]] inline double BinadeOf(double x) {
+#ifdef __SSE2__
+  return _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(x), _mm_set_sd(HUGE_VAL)));
+#else
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & std::bit_cast<std::uint64_t>(HUGE_VAL));
+#endif
+}
+
 // The value v + e, |e| <= error, rounded to the extended format (64 significant bits), exactly:
 // false where v lies within error of a midpoint between two extended numbers (for error = 0, a
 // midpoint rounds to even, as the unit does), next to a power of two, or is tiny.
@@ -587,9 +594,11 @@ inline constexpr double kAreaLimit = 0x1p500;
   const auto bits = std::bit_cast<std::uint64_t>(v.high);
   const std::uint64_t exponent = bits & kExponent;
   if ((bits & kMantissa) == 0 || exponent < std::uint64_t{64} << 52) return false;
-  const double place = std::bit_cast<double>(exponent - (std::uint64_t{63} << 52));  // 2^-11 of a double's
-  // low to a multiple of place, ties to even: high is a multiple of 2^11 places.
-  const double shifter = kShifter * place;
+  // low to a multiple of place, ties to even: high is a multiple of 2^11 places. The binade comes
+  // from the vector registers: the round trip through the integer unit would lengthen the chain.
+  const double binade = BinadeOf(v.high);
+  const double place = binade * 0x1p-63;  // 2^-11 of a double's last place
+  const double shifter = binade * (kShifter * 0x1p-63);
   const double low = (v.low + shifter) - shifter;
   if (error != 0 && Magnitude(Magnitude(v.low - low) - 0.5 * place) <= error) return false;
   *rounded = {v.high, low};
@@ -601,13 +610,13 @@ inline constexpr double kAreaLimit = 0x1p500;
 
 // a + b for a double a and a pair b, rounded to the extended format. All is exact but the tail's
 // sum, whose error is known exactly (below 2^-104 of the result: where a and b.high cancel, head is
-// exact and the tail is b.low).
+// exact and the tail is b.low). |tail| <= |head| unless head is 0, so the fast sum's error holds.
 [[gnu::always_inline]] inline bool SumToExtended(double a, const Pair& b, Pair* rounded) {
   const double head = a + b.high;
   const double error = SumError(a, b.high, head);
   const double tail = error + b.low;
   const double sum = head + tail;
-  return RoundedToExtended({sum, SumError(head, tail, sum)}, Magnitude(SumError(error, b.low, tail)), rounded);
+  return RoundedToExtended({sum, FastSumError(head, tail, sum)}, Magnitude(SumError(error, b.low, tail)), rounded);
 }
 
 // b^2 + one (one = 1 or -1), the square and the sum each rounded to the extended format.
@@ -635,9 +644,24 @@ template <bool fused>
   if (!(Magnitude(b) < kAreaLimit)) return false;
   Pair g, root, v;
   if (!SquarePlusToExtended<fused>(b, one, &g)) return false;
-  const Pair exactRoot = SquareRootOf<fused>(g);
+  // The reciprocal is computed alongside the root, so that no division waits for it.
+  const double s = SquareRoot(g.high), reciprocal = 1 / g.high;
+  const Pair w = SquareRootWith<fused>(g, s, reciprocal);
+  const Pair exactRoot = Normalised(w.high, w.low);
   if (!RoundedToExtended(exactRoot, ErrorOf(exactRoot), &root)) return false;
   return SumToExtended(b, root, &v) && LogOfPair<fused>(v, value);
+}
+
+// b + 1 and sign * b - sign, each rounded to the extended format. For 2^-11 <= |b| < 2^63 the
+// exact sums have at most 64 significant bits: the pairs of the sums in doubles hold them.
+[[gnu::always_inline]] inline bool SumsToExtended(double b, double sign, Pair* n, Pair* d) {
+  if (Magnitude(b) >= 0x1p-11 && Magnitude(b) < 0x1p63) [[likely]] {
+    const double first = b + 1, second = sign * b - sign;
+    *n = {first, SumError(b, 1, first)};
+    *d = {second, SumError(sign * b, -sign, second)};
+    return true;
+  }
+  return SumToExtended(1, {b, 0}, n) && SumToExtended(-sign, {sign * b, 0}, d);
 }
 
 // artanh b = ln((b + 1) / (1 - b)) / 2 and arcoth b = ln((b + 1) / (b - 1)) / 2: (b + 1) / (sign * b + 1),
@@ -646,8 +670,12 @@ template <bool fused>
 [[gnu::always_inline]] inline bool AreaOfQuotient(double b, double sign, Pair* value) {
   if (!(Magnitude(b) < kAreaLimit)) return false;
   Pair n, d, q;
-  if (!SumToExtended(1, {b, 0}, &n) || !SumToExtended(-sign, {sign * b, 0}, &d)) return false;
-  const Pair exactQuotient = Quotient<fused>(n, d);
+  if (!SumsToExtended(b, sign, &n, &d)) return false;
+  // q's rest multiplied by a reciprocal computed alongside q rather than divided, as in the
+  // arctangent.
+  const double high = n.high / d.high, reciprocal = 1 / d.high;
+  const double rest = (Remainder<fused>(n.high, high, d.high) + n.low - high * d.low) * reciprocal;
+  const Pair exactQuotient = Normalised(high, rest);
   if (!RoundedToExtended(exactQuotient, ErrorOf(exactQuotient), &q) || !LogOfPair<fused>(q, value)) return false;
   *value = Times(*value, 0.5);
   return true;
