@@ -627,15 +627,29 @@ template <bool fused>
   return RoundedToExtended({square, ProductError<fused>(b, b, square)}, 0, &p) && SumToExtended(one, p, rounded);
 }
 
-// ln v for the pair v: ln v.high + v.low / v.high (the next term is below 2^-106), to below 2^-65
-// relative where |ln v| >= 2^-20; false below.
+// The most a pair's low part may weigh, relative to its high part, in LogOfPair.
+inline constexpr double kLogOfPairShare = 0x1p-45;
+
+// ln v for a pair v with |v.low| <= kLogOfPairShare |v.high| (v.high any double near v, not only v
+// rounded): ln v.high + v.low / v.high, the next term below 2^-91, with a reciprocal computed
+// alongside the logarithm, which need not wait for v.low. To below 2^-65 relative where
+// |ln v| >= 2^-20; false below.
 template <bool fused>
 [[gnu::always_inline]] inline bool LogOfPair(const Pair& v, Pair* value) {
   LogParts parts;
   if (!SplitLogArgument(v.high, &parts)) return false;
+  const double reciprocal = 1 / v.high;
   const Pair log = LogOfParts<fused>(parts);
-  *value = Normalised(log.high, log.low + v.low / v.high);
+  *value = Normalised(log.high, log.low + v.low * reciprocal);
   return Magnitude(value->high) >= kLeastArea;
+}
+
+// v - head for an extended number v (a normalised pair) and a double head near it: exact where it
+// is at most kLogOfPairShare |head| (v.high and head then lie within a factor of two, and v - head
+// is a multiple of v's extended place with at most 21 significant bits); false where it is more.
+[[gnu::always_inline]] inline bool RestOf(const Pair& v, double head, double* rest) {
+  *rest = (v.high - head) + v.low;
+  return Magnitude(*rest) <= kLogOfPairShare * Magnitude(head);
 }
 
 // arsinh b = ln(b + sqrt(b^2 + 1)) and arcosh b = ln(b + sqrt(b^2 - 1)).
@@ -648,8 +662,14 @@ template <bool fused>
   const double s = SquareRoot(g.high), reciprocal = 1 / g.high;
   const Pair w = SquareRootWith<fused>(g, s, reciprocal);
   const Pair exactRoot = Normalised(w.high, w.low);
-  if (!RoundedToExtended(exactRoot, ErrorOf(exactRoot), &root)) return false;
-  return SumToExtended(b, root, &v) && LogOfPair<fused>(v, value);
+  if (!RoundedToExtended(exactRoot, ErrorOf(exactRoot), &root) || !SumToExtended(b, root, &v)) return false;
+  // The logarithm starts from v's head before the roundings of the root and of v are known. Where
+  // b + root cancels (arsinh of b below about -2^9) the root's rounding weighs too much in it, and
+  // it waits for v.
+  const double head = (b + s) + w.low;
+  double rest;
+  if (RestOf(v, head, &rest)) [[likely]] return LogOfPair<fused>({head, rest}, value);
+  return LogOfPair<fused>(v, value);
 }
 
 // b + 1 and sign * b - sign, each rounded to the extended format. For 2^-11 <= |b| < 2^63 the
@@ -676,7 +696,12 @@ template <bool fused>
   const double high = n.high / d.high, reciprocal = 1 / d.high;
   const double rest = (Remainder<fused>(n.high, high, d.high) + n.low - high * d.low) * reciprocal;
   const Pair exactQuotient = Normalised(high, rest);
-  if (!RoundedToExtended(exactQuotient, ErrorOf(exactQuotient), &q) || !LogOfPair<fused>(q, value)) return false;
+  // The logarithm starts from q's head before its rounding is known; the rest stays below 2^-51.
+  double qRest;
+  if (!RoundedToExtended(exactQuotient, ErrorOf(exactQuotient), &q) || !RestOf(q, high, &qRest) ||
+      !LogOfPair<fused>({high, qRest}, value)) {
+    return false;
+  }
   *value = Times(*value, 0.5);
   return true;
 }
