@@ -538,7 +538,7 @@ template <bool fused = kFusedEverywhere>
     const double root = SquareRoot(m.high), reciprocal = 1 / m.high, ratio = 1 / square;
     a = Minus(kHalfPi, ArcTangentOfRatio<fused>(SquareRootWith<fused>(m, root, reciprocal), {x, 0}, root * x * ratio));
   } else {
-    const Pair m = Normalised(difference, SumError(1, -square, difference) - rest);
+    const Pair m = Normalised(difference, FastSumError(1, -square, difference) - rest);  // 1 > square
     const double root = SquareRoot(m.high), reciprocal = 1 / m.high;
     a = ArcTangentOfRatio<fused>({x, 0}, SquareRootWith<fused>(m, root, reciprocal), x * root * reciprocal);
   }
