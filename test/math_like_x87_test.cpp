@@ -324,9 +324,8 @@ bool ArcCotangentOf(double b, detail::like_x87::Pair* value) {
 }
 template <bool fused>
 bool ArcCosineOf(double b, detail::like_x87::Pair* value) {
-  if (!detail::like_x87::ArcSineOf<fused>(b, value)) return false;
-  *value = detail::like_x87::Minus(detail::like_x87::kQuarterTurnPair, *value);
-  return true;
+  double magnitudeOfA;
+  return detail::like_x87::ArcCosineOf<fused>(b, value, &magnitudeOfA);
 }
 double ArcCotangentWeight(double x) { return std::fabs(std::atan(x) / (std::numbers::pi / 2 - std::atan(x))) + 1; }
 double ArcCosineWeight(double x) { return std::fabs(std::asin(x) / std::acos(x)) + 1; }

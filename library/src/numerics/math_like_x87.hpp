@@ -469,10 +469,15 @@ template <bool fused>
   return t.low * (1 - tt) + t.high * tt * MultiplyAdd<fused>(tt * tt, second, first);
 }
 
-// atan(a / b) for pairs 0 <= a <= b (1 + 2^-52), given ratio within 2^-40 of a / b: with y = a / b,
-// t = (a - c b) / (b + c a), one quotient of pairs, to below 2^-66 relative.
+// atan(a / b) as atan c + atan t: the table's step and the pair t.
+struct ArcTangentSteps {
+  Pair step, t;
+};
+
+// For pairs 0 <= a <= b (1 + 2^-52), given ratio within 2^-40 of a / b: with y = a / b,
+// t = (a - c b) / (b + c a), one quotient of pairs.
 template <bool fused>
-[[gnu::always_inline]] inline Pair ArcTangentOfRatio(const Pair& a, const Pair& b, double ratio) {
+[[gnu::always_inline]] inline ArcTangentSteps StepsOfRatio(const Pair& a, const Pair& b, double ratio) {
   const double j = NearestInteger(ratio * kArcTangentSteps);
   const double c = j * (1 / kArcTangentSteps);
   const double cb = c * b.high;
@@ -485,10 +490,20 @@ template <bool fused>
   // t's rest from the reciprocal, which is computed alongside the quotient.
   const double q = numerator / head, reciprocal = 1 / head;
   const double qRest = (Remainder<fused>(numerator, q, head) + SumError(difference, rest, numerator) - q * tail) * reciprocal;
-  const Pair t = Normalised(q, qRest);
-  const Pair& step = kArcTangent[static_cast<int>(j)];
-  const double sum = step.high + t.high;
-  return Normalised(sum, FastSumError(step.high, t.high, sum) + step.low + ArcTangentRest<fused>(t));
+  return {kArcTangent[static_cast<int>(j)], Normalised(q, qRest)};
+}
+
+// atan c + atan t as a pair, to below 2^-66 relative.
+template <bool fused>
+[[gnu::always_inline]] inline Pair SumOfSteps(const ArcTangentSteps& s) {
+  const double sum = s.step.high + s.t.high;
+  return Normalised(sum, FastSumError(s.step.high, s.t.high, sum) + s.step.low + ArcTangentRest<fused>(s.t));
+}
+
+// atan(a / b) for pairs as StepsOfRatio takes them.
+template <bool fused>
+[[gnu::always_inline]] inline Pair ArcTangentOfRatio(const Pair& a, const Pair& b, double ratio) {
+  return SumOfSteps<fused>(StepsOfRatio<fused>(a, b, ratio));
 }
 
 // Beyond it Dekker's product of b with a step could overflow.
@@ -523,26 +538,35 @@ template <bool fused>
   return {root, (Remainder<fused>(m.high, root, root) + m.low) * (0.5 * root * reciprocal)};
 }
 
+// asin x for 0 <= x < 1 as the steps of atan y: asin x = atan y, or pi/2 - atan y where it returns
+// true (x^2 > 1/2).
+template <bool fused>
+[[gnu::always_inline]] inline bool ArcSineSteps(double x, ArcTangentSteps* steps) {
+  const double square = x * x;
+  const double rest = ProductError<fused>(x, x, square);
+  const double difference = 1 - square;  // exact where square > 1/2
+  // The divisions do not wait for the root: x / root is x root / m, root / x is root x / x^2.
+  if (square > 0.5) {  // atan(x / root) = pi/2 - atan(root / x)
+    const Pair m = Normalised(difference, -((rest + kExtendedPlaces) - kExtendedPlaces));
+    const double root = SquareRoot(m.high), reciprocal = 1 / m.high, ratio = 1 / square;
+    *steps = StepsOfRatio<fused>(SquareRootWith<fused>(m, root, reciprocal), {x, 0}, root * x * ratio);
+    return true;
+  }
+  const Pair m = Normalised(difference, FastSumError(1, -square, difference) - rest);  // 1 > square
+  const double root = SquareRoot(m.high), reciprocal = 1 / m.high;
+  *steps = StepsOfRatio<fused>({x, 0}, SquareRootWith<fused>(m, root, reciprocal), x * root * reciprocal);
+  return false;
+}
+
 // For |b| < 1; false for |b| = 1, where the x87 path adds its edge guard, and for NaNs.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ArcSineOf(double b, Pair* value) {
   const double x = Magnitude(b);
   if (!(x < 1)) return false;
-  const double square = x * x;
-  const double rest = ProductError<fused>(x, x, square);
-  const double difference = 1 - square;  // exact where square > 1/2
-  // The divisions do not wait for the root: x / root is x root / m, root / x is root x / x^2.
-  Pair a;
-  if (square > 0.5) {  // atan(x / root) = pi/2 - atan(root / x)
-    const Pair m = Normalised(difference, -((rest + kExtendedPlaces) - kExtendedPlaces));
-    const double root = SquareRoot(m.high), reciprocal = 1 / m.high, ratio = 1 / square;
-    a = Minus(kHalfPi, ArcTangentOfRatio<fused>(SquareRootWith<fused>(m, root, reciprocal), {x, 0}, root * x * ratio));
-  } else {
-    const Pair m = Normalised(difference, FastSumError(1, -square, difference) - rest);  // 1 > square
-    const double root = SquareRoot(m.high), reciprocal = 1 / m.high;
-    a = ArcTangentOfRatio<fused>({x, 0}, SquareRootWith<fused>(m, root, reciprocal), x * root * reciprocal);
-  }
-  *value = Times(a, SignFactor(b < 0));
+  ArcTangentSteps steps;
+  const bool complement = ArcSineSteps<fused>(x, &steps);
+  const Pair at = SumOfSteps<fused>(steps);
+  *value = Times(complement ? Minus(kHalfPi, at) : at, SignFactor(b < 0));
   return true;
 }
 
@@ -556,12 +580,48 @@ inline constexpr double kArcSineX87Error = 4 * 5 * 0x1p-64;
 inline constexpr Pair kQuarterTurnPair{static_cast<double>(2 * kQuarterTurn),
                                        static_cast<double>(2 * kQuarterTurn - static_cast<double>(2 * kQuarterTurn))};
 
-// The allowance relativeError * w + kRoundingError relative to the result, without the division.
-[[gnu::always_inline]] inline bool QuarterTurnMinus(const Pair& a, double relativeError, double* result) {
-  const Pair value = Minus(kQuarterTurnPair, a);
-  const double allowance = relativeError * Magnitude(a.high) + kRoundingError * Magnitude(value.high);
+// The allowance relativeError * w + kRoundingError relative to the result q - a, without the
+// division.
+[[gnu::always_inline]] inline bool AcceptWeighed(const Pair& value, double magnitudeOfA, double relativeError,
+                                                 double* result) {
+  const double allowance = relativeError * magnitudeOfA + kRoundingError * Magnitude(value.high);
   if (!RoundsLikeX87(value.high, value.low + std::copysign(allowance, value.low), kExactMargin)) return false;
   *result = value.high;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool QuarterTurnMinus(const Pair& a, double relativeError, double* result) {
+  return AcceptWeighed(Minus(kQuarterTurnPair, a), Magnitude(a.high), relativeError, result);
+}
+
+// c + d for pairs, either larger.
+[[gnu::always_inline]] inline Pair PairSum(const Pair& c, const Pair& d) {
+  const double head = c.high + d.high;
+  return Normalised(head, SumError(c.high, d.high, head) + c.low + d.low);
+}
+
+// acos b = q + asin(-b) = q - s asin x for s the sign of b and x = |b|. With asin x = atan c + atan t
+// or pi/2 - (atan c + atan t), acos b = C + tau (atan c + atan t), C = q or q - s pi/2 and tau = -s
+// or s; C + tau atan c is summed while t is computed, and only one sum waits for t. magnitudeOfA
+// is asin x, for the weight. C by complement and the sign of b; q and pi/2 share their high part.
+static_assert(kQuarterTurnPair.high == kHalfPi.high);
+inline constexpr Pair kArcCosineConstants[] = {kQuarterTurnPair, kQuarterTurnPair,
+                                               {kQuarterTurnPair.low - kHalfPi.low, 0},
+                                               {2 * kHalfPi.high, kQuarterTurnPair.low + kHalfPi.low}};
+
+template <bool fused = kFusedEverywhere>
+[[gnu::always_inline]] inline bool ArcCosineOf(double b, Pair* value, double* magnitudeOfA) {
+  const double x = Magnitude(b);
+  if (!(x < 1)) return false;
+  ArcTangentSteps s;
+  const unsigned complement = ArcSineSteps<fused>(x, &s), negative = b < 0;
+  const double tau = SignFactor(negative ^ complement ^ 1);
+  const Pair fixed = PairSum(kArcCosineConstants[2 * complement + negative], Times(s.step, tau));
+  const double tHigh = tau * s.t.high;
+  const double head = fixed.high + tHigh;
+  *value = Normalised(head, SumError(fixed.high, tHigh, head) + fixed.low + tau * ArcTangentRest<fused>(s.t));
+  const double at = s.step.high + s.t.high;
+  *magnitudeOfA = complement ? kHalfPi.high - at : at;
   return true;
 }
 
@@ -926,8 +986,9 @@ template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ArcCosineLikeX87(double b, double* result) {
   if constexpr (!like_x87::kX87Path) return false;
   like_x87::Pair value{};
-  if (!like_x87::ArcSineOf<fused>(b, &value)) return false;
-  return like_x87::QuarterTurnMinus(value, like_x87::kArcSineX87Error + like_x87::kOwnError, result);
+  double magnitudeOfA;
+  if (!like_x87::ArcCosineOf<fused>(b, &value, &magnitudeOfA)) return false;
+  return like_x87::AcceptWeighed(value, magnitudeOfA, like_x87::kArcSineX87Error + like_x87::kOwnError, result);
 }
 
 // The area functions within their domains (checked before); arcosh 1 = 0 is left to the x87 unit.
