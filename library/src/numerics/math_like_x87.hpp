@@ -679,12 +679,19 @@ inline constexpr double kAreaLimit = 0x1p500;
   return RoundedToExtended({sum, FastSumError(head, tail, sum)}, Magnitude(SumError(error, b.low, tail)), rounded);
 }
 
-// b^2 + one (one = 1 or -1), the square and the sum each rounded to the extended format.
+// b^2 + one (one = 1 or -1), the square and the sum each rounded to the extended format. For
+// 1 < b^2 < 2^53, b^2 rounded minus 1 fits the extended format and square - 1 is a double: the
+// difference needs no rounding.
 template <bool fused>
 [[gnu::always_inline]] inline bool SquarePlusToExtended(double b, double one, Pair* rounded) {
   const double square = b * b;
   Pair p;
-  return RoundedToExtended({square, ProductError<fused>(b, b, square)}, 0, &p) && SumToExtended(one, p, rounded);
+  if (!RoundedToExtended({square, ProductError<fused>(b, b, square)}, 0, &p)) return false;
+  if (one < 0 && square > 1 && square < 0x1p53) {
+    *rounded = Normalised(square - 1, p.low);
+    return true;
+  }
+  return SumToExtended(one, p, rounded);
 }
 
 // The most a pair's low part may weigh, relative to its high part, in LogOfPair.
