@@ -373,14 +373,15 @@ constexpr auto AreaCosine = OnX87<'i'>;
 constexpr auto AreaTangent = OnX87<'j'>;
 constexpr auto AreaCotangent = OnX87<'k'>;
 
-// Where b + sqrt(b^2 + 1) cancels (large negative b; from about -2^9 down the logarithm waits for
-// the rounded sum), where the results come near the least
+// Where b + sqrt(b^2 + 1) cancels (large negative b; from about -11 down the first try without the
+// extended roundings gives up, from about -2^9 down the logarithm waits for the rounded sum), across
+// 2^20, beyond which the first try is not made, where the results come near the least
 // covered (2^-20), near 1 where arcosh, artanh and arcoth have their edges, and across 2^-11, below
 // which 1 + b and 1 - b need rounding to the extended format, and across 2^26.5, above which b^2 - 1
 // does; each range also crosses the domain's edge, where the x87 path's NaNs must fall back.
 std::vector<Generator> AreaSineRanges() {
   return {Between(-10, 10), Magnitudes(-30, 40), Magnitudes(-22, -18), Integers(-100000, 100000), Tenths(-1000, 1000),
-          Between(-3000, -300)};
+          Between(-3000, -300), Between(-20, -5), Between(0x1.fp19, 0x1.1p20)};
 }
 std::vector<Generator> AreaCosineRanges() {
   return {Between(0.9, 10), Magnitudes(0, 40, true), NearOne(), Integers(1, 100000), Tenths(10, 10000),

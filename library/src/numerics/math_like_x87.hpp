@@ -739,6 +739,57 @@ template <bool fused>
   return LogOfPair<fused>(v, value);
 }
 
+// Below it the first try leaves the extended roundings out: beyond, b + root cancels so far in arsinh
+// that they would weigh too much.
+inline constexpr double kAreaNearLimit = 0x1p20;
+
+// ln v for v = b + sqrt(b^2 + one) without the extended roundings, and a bound on how far they can
+// take the x87 path's logarithm from it (absolute: relative to v), with this pair's own error of v
+// (doc/numerics.md, "Area functions"). False beyond kAreaNearLimit, where b^2 + one is not
+// positive, and where b + root cancels so far that v's head is not within kLogOfPairShare of v.
+template <bool fused>
+[[gnu::always_inline]] inline bool AreaOfSquareNear(double b, double one, Pair* value, double* spread) {
+  if (!(Magnitude(b) < kAreaNearLimit)) return false;
+  const double square = b * b, squareError = ProductError<fused>(b, b, square);
+  // b^2 + one as a pair whose low part is at most 2^-52 of its high part: square - 1 is exact.
+  Pair m;
+  if (one < 0) {
+    if (!(square > 1)) return false;
+    m = Normalised(square - 1, squareError);
+  } else {
+    const double sum = 1 + square;
+    m = {sum, SumError(1, square, sum) + squareError};
+  }
+  const double s = SquareRoot(m.high), reciprocal = 1 / m.high;
+  const double rootLow = SquareRootWith<fused>(m, s, reciprocal).low;
+  // b + root: the root is at least |b| for arsinh, at most b for arcosh.
+  const double head = b + s;
+  const double rest = (one > 0 ? FastSumError(s, b, head) : FastSumError(b, s, head)) + rootLow;
+  if (!(Magnitude(rest) <= kLogOfPairShare * Magnitude(head))) return false;
+  // The roundings of b^2, of the sum, of the root and of v, relative to v: 2^-64 times
+  // v_ext / v + root / v + (b^2 + |b^2 + one|) / (2 root v), with room for the pair's own 2^-99
+  // of the last two and for the head in place of v.
+  const double weight = 1 + s * (1 / head) * (1 + (square + m.high) * reciprocal * 0.5);
+  *spread = 0x1.01p-64 * weight;
+  return LogOfPair<fused>({head, rest}, value);
+}
+
+// arsinh and arcosh as the x87 path stores them, or false: first without the extended roundings,
+// where their bound leaves the double certain; else with them.
+template <bool fused>
+[[gnu::always_inline]] inline bool AreaOfSquareLikeX87(double b, double one, double* result) {
+  Pair value{};
+  double spread;
+  if (AreaOfSquareNear<fused>(b, one, &value, &spread)) {
+    const double allowance = kUncertainty * Magnitude(value.high) + 4 * spread;
+    if (RoundsLikeX87(value.high, value.low + std::copysign(allowance, value.low), kExactMargin)) [[likely]] {
+      *result = value.high;
+      return true;
+    }
+  }
+  return Accept(AreaOfSquare<fused>(b, one, &value), value, result);
+}
+
 // b + 1 and sign * b - sign, each rounded to the extended format. For 2^-11 <= |b| < 2^63 the
 // exact sums have at most 64 significant bits: the pairs of the sums in doubles hold them.
 [[gnu::always_inline]] inline bool SumsToExtended(double b, double sign, Pair* n, Pair* d) {
@@ -1007,15 +1058,13 @@ template <bool fused = kFusedEverywhere>
     *result = 0;
     return true;
   }
-  like_x87::Pair value{};
-  return like_x87::Accept(like_x87::AreaSineOf<fused>(b, &value), value, result);
+  return like_x87::AreaOfSquareLikeX87<fused>(b, 1, result);
 }
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool AreaCosineLikeX87(double b, double* result) {
   if constexpr (!like_x87::kX87Path) return false;
-  like_x87::Pair value{};
-  return like_x87::Accept(like_x87::AreaCosineOf<fused>(b, &value), value, result);
+  return like_x87::AreaOfSquareLikeX87<fused>(b, -1, result);
 }
 
 template <bool fused = kFusedEverywhere>
