@@ -603,10 +603,11 @@ inline constexpr Pair kQuarterTurnPair{static_cast<double>(2 * kQuarterTurn),
 // acos b = q + asin(-b) = q - s asin x for s the sign of b and x = |b|. With asin x = atan c + atan t
 // or pi/2 - (atan c + atan t), acos b = C + tau (atan c + atan t), C = q or q - s pi/2 and tau = -s
 // or s; C + tau atan c is summed while t is computed, and only one sum waits for t. magnitudeOfA
-// is asin x, for the weight. C by complement and the sign of b; q and pi/2 share their high part.
+// is asin x, for the weight. C by complement and the sign of b; q and pi/2 share their high part,
+// and q - pi/2 stands as a low part, so that C + tau atan c is 0 or at least atan(1/64) > |t|.
 static_assert(kQuarterTurnPair.high == kHalfPi.high);
 inline constexpr Pair kArcCosineConstants[] = {kQuarterTurnPair, kQuarterTurnPair,
-                                               {kQuarterTurnPair.low - kHalfPi.low, 0},
+                                               {0, kQuarterTurnPair.low - kHalfPi.low},
                                                {2 * kHalfPi.high, kQuarterTurnPair.low + kHalfPi.low}};
 
 template <bool fused = kFusedEverywhere>
@@ -619,7 +620,7 @@ template <bool fused = kFusedEverywhere>
   const Pair fixed = PairSum(kArcCosineConstants[2 * complement + negative], Times(s.step, tau));
   const double tHigh = tau * s.t.high;
   const double head = fixed.high + tHigh;
-  *value = Normalised(head, SumError(fixed.high, tHigh, head) + fixed.low + tau * ArcTangentRest<fused>(s.t));
+  *value = Normalised(head, FastSumError(fixed.high, tHigh, head) + fixed.low + tau * ArcTangentRest<fused>(s.t));
   const double at = s.step.high + s.t.high;
   *magnitudeOfA = complement ? kHalfPi.high - at : at;
   return true;
