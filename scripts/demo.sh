@@ -50,12 +50,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# pixel X Y: the colour at a point of the screen, as ImageMagick writes it.
-pixel() { import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | tail -n 1; }
+# pixel X Y: the colour at a point of the screen, as ImageMagick writes it (upper case). Read into
+# a string, not piped into grep: under pipefail an import that fails would decide the pipeline.
+pixel() { local p; p=$(import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null || true); echo "${p^^}"; }
 
 # The main window covers the screen with its white client area once it is up.
 for _ in $(seq 1 300); do
-  pixel 640 600 | grep -qi '#FFFFFF' && pixel 640 8 | grep -qvi '#000000' && break
+  [[ $(pixel 640 600) == *'#FFFFFF'* && $(pixel 640 8) != *'#000000'* ]] && break
   sleep 0.1
 done
 sleep 0.5  # the menu bar paints right after the client area

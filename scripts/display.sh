@@ -86,15 +86,13 @@ kalvor_wine_session_start() {
   wine cmd /c exit >/dev/null 2>&1
   if kalvor_emulated; then
     . "$(dirname "${BASH_SOURCE[0]}")/qemu/exclusions.sh"
-    export GTEST_FILTER=$KALVOR_QEMU_GTEST_FILTER
-    echo "Windows tests: left out under emulation (qemu's x87 sine, cosine and tangent; its software fused multiply-add): ${KALVOR_QEMU_EXCLUDED[*]}"
+    echo "Windows tests: left out of the emulated 32-bit programs (qemu's x87 sine, cosine and tangent; its software fused multiply-add): ${KALVOR_QEMU_EXCLUDED[*]}"
   fi
 }
 
 kalvor_wine_session_stop() {
   kalvor_stop_wineserver
   kalvor_stop_xvfb
-  unset GTEST_FILTER
 }
 
 # kalvor_start_xvfb: starts Xvfb on the first free display number and exports DISPLAY.

@@ -11,23 +11,32 @@ entry=$binfmt/kalvor-qemu-i386
 shim_dir=/usr/local/lib/kalvor-qemu/lib
 
 registered() { grep -qx enabled "$entry" 2>/dev/null; }
-format_error() { ! wine --version >/dev/null 2>&1 && wine --version 2>&1 | grep -q 'Exec format error'; }
+# Commands' output is taken into a variable before it is matched: under pipefail a pipeline whose
+# first command fails (wine exits 126 on "Exec format error") fails as a whole, whatever grep found.
+wine_output=$(wine --version 2>&1) && wine_status=0 || wine_status=$?
 
-if ! registered && ! format_error; then
-  exit 0  # the kernel runs Wine's 32-bit side itself
+if registered; then
+  echo "setup: 32-bit programs: qemu's emulation already registered ($entry)"
+elif [ "$wine_status" -eq 0 ]; then
+  echo "setup: 32-bit programs: the kernel runs them itself, no emulation needed"
+  exit 0
+elif [[ $wine_output != *'Exec format error'* ]]; then
+  echo "setup: Wine does not start, and not for want of 32-bit support: $wine_output" >&2
+  exit 1
 fi
 
 # Bookworm's qemu 7.2 takes about a minute per Wine process start (it walks the whole 32-bit
 # address space on every probe of Wine's reservation); the backports suite has qemu 10.
-if ! qemu-i386 --version 2>/dev/null | grep -Eq 'version ([89]|[1-9][0-9])\.'; then
+qemu_version=$(qemu-i386 --version 2>/dev/null || true)
+if ! [[ $qemu_version =~ version\ ([89]|[1-9][0-9])\. ]]; then
   if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     # The machine's own Debian mirror: the first source that serves bookworm itself.
-    mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '
+    mirror=$({ cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } | awk '
       /^URIs:/ {uris = $2}
       /^Suites:/ {for (i = 2; i <= NF; i++) if ($i == "bookworm") serves = 1}
       /^[[:space:]]*$/ {if (serves) {print uris; exit} uris = ""; serves = 0}
-      END {if (serves) print uris}' | head -n 1)
-    [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $3 == "bookworm" {print $2; exit}' /etc/apt/sources.list 2>/dev/null)
+      END {if (serves) print uris}')
+    [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $3 == "bookworm" {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
     [ -n "$mirror" ] || { echo "setup: no Debian mirror found in the apt sources" >&2; exit 1; }
     printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
       "$mirror" >/etc/apt/sources.list.d/kalvor-backports.sources
@@ -41,10 +50,11 @@ fi
 # registration is touched; the newest registration is the one the kernel tries first.
 mountpoint -q "$binfmt" || mount -t binfmt_misc binfmt_misc "$binfmt"
 if ! registered; then
-  [ -e "$entry" ] && echo -1 >"$entry"
+  if [ -e "$entry" ]; then echo -1 >"$entry"; fi
   magic='\x7f\x45\x4c\x46\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
   mask='\xff\xff\xff\xff\xff\xfe\xfe\xfc\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
   echo ":kalvor-qemu-i386:M::$magic:$mask:$(command -v qemu-i386):FP" >"$binfmt/register"
+  echo "setup: 32-bit programs: the kernel refuses them; qemu's emulation registered now ($entry)"
 fi
 
 # The shim for the 32-bit loader and an empty twin for the 64-bit one, so that one LD_PRELOAD
@@ -53,7 +63,7 @@ stamp=$shim_dir/.source.sha256
 source_hash=$(sha256sum <"$here/trapno_shim.c" | cut -d' ' -f1)
 if [ "$(cat "$stamp" 2>/dev/null)" != "$source_hash" ]; then
   mkdir -p "$shim_dir/i386-linux-gnu" "$shim_dir/x86_64-linux-gnu"
-  gcc -m32 -shared -fPIC -O2 -Wall -Wextra -Werror -o "$shim_dir/i386-linux-gnu/libkalvor-trapno.so" \
+  i686-linux-gnu-gcc -shared -fPIC -O2 -Wall -Wextra -Werror -o "$shim_dir/i386-linux-gnu/libkalvor-trapno.so" \
     "$here/trapno_shim.c"
   echo | gcc -x c -shared -fPIC -o "$shim_dir/x86_64-linux-gnu/libkalvor-trapno.so" -
   echo "$source_hash" >"$stamp"

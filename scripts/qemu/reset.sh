@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Undoes what scripts/qemu/setup.sh leaves on a machine: the binfmt_misc registration of qemu-i386
+# and the trap-number shim. CI runs it first, so that the set-up's own path registers them afresh
+# in every run instead of finding them from an earlier one. Needs root; safe where nothing is set.
+set -euo pipefail
+entry=/proc/sys/fs/binfmt_misc/kalvor-qemu-i386
+if [ -e "$entry" ]; then
+  echo -1 >"$entry"
+  echo "reset: qemu's registration for 32-bit programs removed"
+fi
+if [ -e /usr/local/lib/kalvor-qemu ]; then
+  rm -rf /usr/local/lib/kalvor-qemu
+  echo "reset: the trap-number shim removed"
+fi
