@@ -11,7 +11,7 @@ from dask.distributed import Client, LocalCluster
 
 import kalvor
 import kalvor.dask
-from conftest import bits
+from kalvor_reference import bits
 
 COUNT = 10_000_000
 

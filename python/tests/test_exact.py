@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import kalvor
-from conftest import bits, formula, show, value, xs
+from kalvor_reference import bits, formula, show, value, xs
 
 
 def expect_same(text, x, ours, theirs, where=""):

@@ -9,7 +9,7 @@ import pandas as pd
 import pytest
 
 import kalvor
-from conftest import bits
+from kalvor_reference import bits
 
 EXAMPLE = "SIN((X/2)°) + Pi * Y ^ 2 + SQRT(Z)"
 

@@ -7,7 +7,7 @@ import time
 import numpy as np
 
 import kalvor
-from conftest import bits
+from kalvor_reference import bits
 
 EXAMPLE = "SIN((X/2)°) + Pi * Y ^ 2 + SQRT(Z)"
 
