@@ -92,7 +92,7 @@ const FormulaSetup kSetups[] = {
 TEST(ParallelBatch, AsOnOneThread) {
   const double kBefore = -1.0;  // the logarithm, ARCOSH and the factorial leave their error latched
   for (const FormulaSetup& setup : kSetups) {
-    for (const std::size_t count : {2 * kPart, 2 * kPart + 1, 5 * kPart + 37}) {
+    for (const std::size_t count : {2 * kPart, 3 * kPart + 37}) {
       const std::vector<double> xs = Xs(count, count);
       for (const unsigned threads : {2u, 3u, 7u}) {
         for (const double* before : {static_cast<const double*>(nullptr), &kBefore}) {

@@ -73,9 +73,8 @@ class Formula {
     std::lock_guard<std::mutex> lock(mutex_);
     static_cast<void>(engine_.CalcForm(1, in, out, numbers, kalvor::Threads{threads}));
     if (nan) {
-      for (std::size_t i = 0; i < out.size(); ++i) {
-        if (numbers[i] != 0) out[i] = std::numeric_limits<double>::quiet_NaN();
-      }
+      constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+      for (std::size_t i = 0; i < out.size(); ++i) out[i] = numbers[i] != 0 ? kNaN : out[i];  // in vector lanes
     }
   }
 
