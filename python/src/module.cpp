@@ -9,6 +9,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -39,6 +40,21 @@ std::span<T> Flat(py::array array, const char* name) {
     data = static_cast<T*>(array.data());
   }
   return {data, static_cast<std::size_t>(array.shape(0))};
+}
+
+// NaN for every X with an error. The errors are read in blocks and only a block with an error
+// touches its values, so that a batch without errors costs a reading of its errors alone.
+void MarkFailing(std::span<double> values, std::span<const std::int32_t> errors) {
+  constexpr std::size_t kBlock = 256;
+  for (std::size_t begin = 0; begin < errors.size(); begin += kBlock) {
+    const std::size_t end = std::min(errors.size(), begin + kBlock);
+    std::int32_t any = 0;
+    for (std::size_t i = begin; i < end; ++i) any |= errors[i];
+    if (any == 0) continue;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (errors[i] != 0) values[i] = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
 }
 
 class Formula {
@@ -72,10 +88,7 @@ class Formula {
     py::gil_scoped_release unlocked;
     std::lock_guard<std::mutex> lock(mutex_);
     static_cast<void>(engine_.CalcForm(1, in, out, numbers, kalvor::Threads{threads}));
-    if (nan) {
-      constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-      for (std::size_t i = 0; i < out.size(); ++i) out[i] = numbers[i] != 0 ? kNaN : out[i];  // in vector lanes
-    }
+    if (nan) MarkFailing(out, numbers);
   }
 
  private:
