@@ -86,8 +86,9 @@ class Case:
         if numexpr_text is not None:
             names = {"x": x, "y": Y, "z": Z, "pi": math.pi}
             self.runs[("numexpr", 1)] = lambda: numexpr.evaluate(numexpr_text, local_dict=names)
-        self.cpu = {}   # least CPU time of the calling thread per run, seconds
-        self.wall = {}  # least wall time per run, seconds
+        self.cpu = {}      # least CPU time of the calling thread per run, seconds
+        self.process = {}  # least CPU time of all the process's threads per run, seconds
+        self.wall = {}     # least wall time per run, seconds
 
     def add_threads(self, threads, x, kalvor_text, numexpr_text):
         formula = kalvor.Formula(kalvor_text, Y, Z)
@@ -99,14 +100,15 @@ class Case:
     def measure(self, key):
         contender, threads = key
         numexpr.set_num_threads(threads if contender == "numexpr" else 1)
-        wall, cpu = time.perf_counter(), time.thread_time()
+        wall, cpu, process = time.perf_counter(), time.thread_time(), time.process_time()
         self.runs[key]()
-        cpu, wall = time.thread_time() - cpu, time.perf_counter() - wall
+        cpu, process, wall = time.thread_time() - cpu, time.process_time() - process, time.perf_counter() - wall
         self.cpu[key] = min(self.cpu.get(key, math.inf), cpu)
+        self.process[key] = min(self.process.get(key, math.inf), process)
         self.wall[key] = min(self.wall.get(key, math.inf), wall)
 
     def ns(self, key, clock="cpu"):
-        table = self.cpu if clock == "cpu" else self.wall
+        table = {"cpu": self.cpu, "process": self.process, "wall": self.wall}[clock]
         return table[key] / self.count * 1e9 if key in table else math.nan
 
 
@@ -172,6 +174,23 @@ def main():
                   f"| {figure(ratio(one, two), 2)} | {figure(k)} | {figure(ne)} | {figure(ratio(k, ne), 2)} "
                   f"| {figure(npy)} | {figure(ratio(k, npy), 2)} |")
 
+    # On a machine whose cores other work shares, wall times say little about threads; the CPU
+    # time of all threads does: two threads that take no more of it in all than one thread
+    # does would take half its time on two idle cores.
+    print(f"\nTwo threads and every core ({cores} threads), CPU time of all threads, ns per X; the speed-up on "
+          "idle cores that it implies (threads x one thread's time / all threads' time):\n")
+    print(f"| Formula | X | kalvor 1 | kalvor 2 | speed-up 2 | numexpr 1 | numexpr {cores} | speed-up {cores} "
+          f"| kalvor/numexpr {cores}, implied |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for case in cases:
+        if case.group == "formula":
+            one, two = case.ns(("kalvor", 1), "process"), case.ns(("kalvor", 2), "process")
+            ne_one, ne_all = case.ns(("numexpr", 1), "process"), case.ns(("numexpr", cores), "process")
+            k_all = case.ns(("kalvor", cores), "process")
+            print(f"| {case.name} | 10^{round(math.log10(case.count))} | {figure(one)} | {figure(two)} "
+                  f"| {figure(2 * ratio(one, two), 2)} | {figure(ne_one)} | {figure(ne_all)} "
+                  f"| {figure(cores * ratio(ne_one, ne_all), 2)} | {figure(ratio(k_all, ne_all), 2)} |")
+
     print(f"\nFunctions of X, 10^{round(math.log10(small))} X, one thread (CPU time), ns per X:\n")
     print("| Function | X | kalvor | numexpr | numpy | kalvor/numexpr | kalvor/numpy |")
     print("|---|---|---:|---:|---:|---:|---:|")
@@ -197,9 +216,13 @@ def main():
          worst(formulas, lambda c: ratio(c.ns(("kalvor", cores), "wall"), c.ns(("numexpr", cores), "wall"))), True),
         ("kalvor/numpy, one thread, formulas", 0.5, worst(formulas, lambda c: ratio(c.ns(("kalvor", 1)),
                                                                                     c.ns(("numpy", 1)))), True),
-        ("two threads' speed-up, 10^6 X", 1.8,
+        ("two threads' speed-up, 10^6 X, wall time", 1.8,
          worst([c for c in formulas if c.count == small],
                lambda c: ratio(c.ns(("kalvor", 1), "wall"), c.ns(("kalvor", 2), "wall")), highest=False), False),
+        ("two threads' speed-up, 10^6 X, implied by CPU time", 1.8,
+         worst([c for c in formulas if c.count == small],
+               lambda c: 2 * ratio(c.ns(("kalvor", 1), "process"), c.ns(("kalvor", 2), "process")), highest=False),
+         False),
         ("kalvor/numexpr, one thread, functions", 1.0,
          worst(functions, lambda c: ratio(c.ns(("kalvor", 1)), c.ns(("numexpr", 1)))), True),
         ("kalvor/numpy, one thread, functions", 0.5,
