@@ -127,6 +127,9 @@ class Formula:
     def __reduce__(self):
         return (Formula, (self._text, self._y, self._z))
 
+    def __dask_tokenize__(self):
+        return ("kalvor.Formula", self._text, self._y, self._z)
+
     def __eq__(self, other):
         if not isinstance(other, Formula):
             return NotImplemented
