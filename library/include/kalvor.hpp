@@ -70,6 +70,12 @@ namespace detail {
 struct State;
 }
 
+// How many threads a batch may spread over: 0 for every core this process may run on
+// (AvailableCores()), 1 for the calling thread alone.
+struct Threads {
+  unsigned count = 0;
+};
+
 // Values of one slot for many X: values[i] and errors[i] belong to the i-th X.
 struct Results {
   std::vector<double> values;   // the value, 0.0 where evaluation failed
@@ -118,6 +124,14 @@ class KALVOR_CXX_API Engine {
   std::size_t CalcForm(int index, std::span<const double> xs, std::span<double> values,
                        std::span<int32_t> errors) noexcept;
 
+  // The same batch spread over threads, each with an engine of its own that holds a copy of the
+  // slot; the calling thread takes the first part. Values, errors and the engine's state after
+  // the call are those of the batch on one thread. A span too short to gain from more threads,
+  // and any batch in message mode (whose messages must come in order), runs on the calling thread.
+  std::size_t CalcForm(int index, std::span<const double> xs, std::span<double> values, std::span<int32_t> errors,
+                       Threads threads) noexcept;
+  [[nodiscard]] Results CalcForm(int index, std::span<const double> xs, Threads threads);
+
   // Replaces the way messages are shown in message mode (the default: a message box on Windows,
   // one UTF-8 line on standard error elsewhere). An empty presenter shows nothing.
   void SetPresenter(Presenter presenter);
@@ -130,6 +144,9 @@ class KALVOR_CXX_API Engine {
 
   std::unique_ptr<detail::State> state_;
 };
+
+// The cores this process may run on (its CPU affinity), at least 1.
+[[nodiscard]] KALVOR_CXX_API unsigned AvailableCores() noexcept;
 
 // The German text of an error number, as Windows-1252 bytes; empty for a number not in the table.
 [[nodiscard]] KALVOR_CXX_API std::string_view ErrorText(int number) noexcept;
