@@ -11,21 +11,20 @@ else()
   set(kalvor_bits 32)
 endif()
 
-# The .def a host sees: the export names with their ordinals. On 32-bit Windows each names the
-# stdcall symbol a caller references (klv_SetForm@16), on 64-bit Windows there is no decoration.
+# The .def a host sees: the exports with their ordinals, each under the symbol a caller
+# references: on 32-bit Windows the stdcall name (klv_SetForm@16), whose decoration the import
+# libraries drop from the imported name (--kill-at); on 64-bit Windows the plain name.
 get_target_property(kalvor_def_sources kalvor SOURCES)
 list(FILTER kalvor_def_sources INCLUDE REGEX "\\.def$")
 if(NOT IS_ABSOLUTE "${kalvor_def_sources}")
   set(kalvor_def_sources ${PROJECT_SOURCE_DIR}/library/${kalvor_def_sources})
 endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${kalvor_def_sources})
+file(READ ${kalvor_def_sources} kalvor_import_def)
+string(REGEX REPLACE "[A-Za-z_]+ = ([A-Za-z_]+@[0-9]+)" "\\1" kalvor_import_def "${kalvor_import_def}")
 set(kalvor_def ${kalvor_zip_dir}/Kalvor.def)
-configure_file(${kalvor_def_sources} ${kalvor_def} COPYONLY)
-
-# dlltool from mingw-w64 reads `name = name@n`as an alias; it takes the decorated names
-# themselves and drops the decoration from the imported name (--kill-at).
-file(READ ${kalvor_def_sources} kalvor_mingw_def)
-string(REGEX REPLACE "([A-Za-z_]+) = ([A-Za-z_]+@[0-9]+)" "\\2" kalvor_mingw_def "${kalvor_mingw_def}")
-file(WRITE ${kalvor_zip_dir}/kalvor-mingw.def "${kalvor_mingw_def}")
+file(WRITE ${kalvor_def}.new "${kalvor_import_def}")
+configure_file(${kalvor_def}.new ${kalvor_def} COPYONLY)
 
 find_program(KALVOR_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14
   DOC "llvm-dlltool, which writes the MSVC import library Kalvor.lib")
@@ -36,17 +35,17 @@ endif()
 
 set(kalvor_import_libs ${kalvor_zip_dir}/libkalvor.dll.a)
 add_custom_command(OUTPUT ${kalvor_zip_dir}/libkalvor.dll.a
-  COMMAND ${kalvor_dlltool} --kill-at -D Kalvor.DLL -d kalvor-mingw.def -l libkalvor.dll.a
+  COMMAND ${kalvor_dlltool} --kill-at -D Kalvor.DLL -d Kalvor.def -l libkalvor.dll.a
   WORKING_DIRECTORY ${kalvor_zip_dir}
-  DEPENDS ${kalvor_def_sources}
+  DEPENDS ${kalvor_def}
   COMMENT "Writing the mingw import library libkalvor.dll.a"
   VERBATIM)
 if(KALVOR_LLVM_DLLTOOL)
   list(APPEND kalvor_import_libs ${kalvor_zip_dir}/Kalvor.lib)
   add_custom_command(OUTPUT ${kalvor_zip_dir}/Kalvor.lib
-    COMMAND ${KALVOR_LLVM_DLLTOOL} -m ${kalvor_machine} -D Kalvor.DLL -d Kalvor.def -l Kalvor.lib
+    COMMAND ${KALVOR_LLVM_DLLTOOL} -m ${kalvor_machine} -k -D Kalvor.DLL -d Kalvor.def -l Kalvor.lib
     WORKING_DIRECTORY ${kalvor_zip_dir}
-    DEPENDS ${kalvor_def_sources}
+    DEPENDS ${kalvor_def}
     COMMENT "Writing the MSVC import library Kalvor.lib"
     VERBATIM)
 else()
