@@ -16,6 +16,13 @@ cmake --preset native -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/native -j "$jobs"
 ctest --preset native -j "$jobs"
 
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/native/CMakeCache.txt)
+
+step "release: the Debian package, installed into a clean Debian root and removed again"
+KALVOR_PACKAGE_NO_SETUP=1 bash scripts/package.sh deb
+bash test/release/deb_test.sh "build/packages/kalvor_${version}_$(dpkg --print-architecture).deb" \
+  examples build/debian
+
 step "native under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/asan -j "$jobs"
@@ -31,6 +38,12 @@ kalvor_wine_session_start "$root/build/wineprefix"
 echo "Windows tests: $(kalvor_wine_kind)"
 ctest --preset win32 -j "$jobs"
 ctest --preset win64 -j "$jobs"
+step "release: the Windows ZIPs, unpacked and used under Wine"
+KALVOR_PACKAGE_NO_SETUP=1 bash scripts/package.sh win32 win64
+for preset in win32 win64; do
+  bash test/release/zip_test.sh "build/packages/Kalvor-$version-$preset.zip" \
+    "build/$preset/bin/unpacked_demo_test.exe" "build/$preset/artifacts"
+done
 kalvor_wine_session_stop
 echo "Windows tests: ran the win32 and win64 suites ($(kalvor_wine_kind | cut -d: -f1))"
 
