@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the native library (plain and under the sanitizers),
 # the Windows DLLs and demonstration programs (32-bit and 64-bit) under Wine in a virtual display,
-# the 32-bit x86 Linux build under qemu, and the fuzzers for a bounded time.
+# the release packages (the .deb installed into a clean Debian root, the ZIPs unpacked and used
+# under Wine), the 32-bit x86 Linux build under qemu, and the fuzzers for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -10,6 +11,11 @@ bash scripts/setup.sh
 jobs=$(nproc)
 
 step() { printf '\n=== %s\n' "$*"; }
+
+# The clean Debian root that the package test installs into is made once per machine (a few
+# minutes of downloading and unpacking); it is made meanwhile, while the builds run.
+mkdir -p build/debian
+bash test/release/debian_root.sh build/debian >/dev/null 2>build/debian/root.log &
 
 step "native: build and test"
 cmake --preset native -DKALVOR_WERROR=ON >/dev/null
