@@ -1,7 +1,7 @@
 /*
  * A C host as an MSVC or mingw user writes it after unpacking a release ZIP: kalvor.h and an
  * import library, no GetProcAddress. Checks the exports' results, and that the Kalvor.DLL it
- * bound carries the expected version resource.
+ * bound and the KalvorDemo.exe beside it carry the expected version resource.
  *   built with -DKALVOR_EXPECTED_VERSION=\"1.2.3\" and linked with Kalvor.lib or -lkalvor, -lversion
  */
 #define WIN32_LEAN_AND_MEAN
@@ -37,22 +37,18 @@ static void check_value(const char *formula_text, double x, double expected, int
   }
 }
 
-/* The version resource of the Kalvor.DLL this program bound. */
-static void check_version(void) {
-  char path[MAX_PATH], expected[64], text[64], *query;
+/* The version resource of a file: the project's version, German, with its description. */
+static void check_version(const char *path, const char *file, const char *description) {
+  char expected[64], text[64], *query = NULL;
   unsigned major = 0, minor = 0, patch = 0, size;
   DWORD handle = 0, length;
   void *block;
   VS_FIXEDFILEINFO *fixed = NULL;
   WORD *translation = NULL;
-  HMODULE module = GetModuleHandleA("Kalvor.DLL");
 
-  check(module != NULL, "Kalvor.DLL is loaded");
-  if (!module) return;
-  GetModuleFileNameA(module, path, MAX_PATH);
-  printf("bound %s\n", path);
+  printf("version resource of %s\n", path);
   length = GetFileVersionInfoSizeA(path, &handle);
-  check(length > 0, "Kalvor.DLL has a version resource");
+  check(length > 0, "the file has a version resource");
   if (length == 0) return;
   block = HeapAlloc(GetProcessHeap(), 0, length);
   GetFileVersionInfoA(path, 0, length, block);
@@ -74,11 +70,11 @@ static void check_version(void) {
         "translation German (0x0407), Windows-1252");
   {
     const struct { const char *name, *value; } strings[] = {
-        {"FileDescription", "Kalvor Formelparser und -auswerter"},
+        {"FileDescription", description},
         {"FileVersion", KALVOR_EXPECTED_VERSION},
         {"ProductVersion", KALVOR_EXPECTED_VERSION},
         {"ProductName", "Kalvor"},
-        {"OriginalFilename", "Kalvor.DLL"},
+        {"OriginalFilename", file},
     };
     size_t i;
     for (i = 0; i < sizeof strings / sizeof strings[0]; ++i) {
@@ -102,7 +98,20 @@ int main(void) {
   check_value("1/X", 0.0, 0.0, 22);
   klv_SetForm(1, refused, (int32_t)strlen(refused), 0);
   check(klv_GetErrNr() == 12 && refused[0] == 0, "\"1+2+@3\" is refused with error 12");
-  check_version();
+  {
+    char path[MAX_PATH];
+    char *name;
+    HMODULE module = GetModuleHandleA("Kalvor.DLL");
+    check(module != NULL, "Kalvor.DLL is loaded");
+    if (module) {
+      GetModuleFileNameA(module, path, MAX_PATH);
+      printf("bound %s\n", path);
+      check_version(path, "Kalvor.DLL", "Kalvor Formelparser und -auswerter");
+      name = strrchr(path, '\\');
+      strcpy(name ? name + 1 : path, "KalvorDemo.exe");
+      check_version(path, "KalvorDemo.exe", "Kalvor Demonstrationsprogramm");
+    }
+  }
   printf("import host: %d failed checks\n", failures);
   return failures == 0 ? 0 : 1;
 }
