@@ -187,7 +187,7 @@ int EvaluateAll(const Options& o) {
 int Run(const Options& o) {
   int status = kSuccess;
   switch (o.action) {
-    case Options::Action::kHelp: std::cout << HelpText(); break;
+    case Options::Action::kHelp: std::cout << HelpText() << "\nkalvor " KALVOR_VERSION "\n"; break;
     case Options::Action::kVersion: std::cout << "kalvor " KALVOR_VERSION "\n"; break;
     case Options::Action::kCheck: status = CheckFile(o, std::cout); break;
     case Options::Action::kLint: status = LintFormulas(o, std::cout); break;

@@ -34,6 +34,7 @@ packages=(
   halibut
   libxml2-utils
   man-db
+  debootstrap lintian llvm
   g++-aarch64-linux-gnu googletest
   emscripten nodejs
   python3-dev python3-pybind11 python3-numpy python3-pandas python3-pytest python3-numexpr

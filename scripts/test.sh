@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the native library (plain and under the sanitizers),
 # the Windows DLLs and demonstration programs (32-bit and 64-bit) under Wine in a virtual display,
-# the 32-bit x86 Linux build under qemu, and the fuzzers for a bounded time.
+# the release packages (the .deb installed into a clean Debian root, the ZIPs unpacked and used
+# under Wine), the 32-bit x86 Linux build under qemu, and the fuzzers for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -11,10 +12,22 @@ jobs=$(nproc)
 
 step() { printf '\n=== %s\n' "$*"; }
 
+# The clean Debian root that the package test installs into is made once per machine (a few
+# minutes of downloading and unpacking); it is made meanwhile, while the builds run.
+mkdir -p build/debian
+bash test/release/debian_root.sh build/debian >/dev/null 2>build/debian/root.log &
+
 step "native: build and test"
 cmake --preset native -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/native -j "$jobs"
 ctest --preset native -j "$jobs"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/native/CMakeCache.txt)
+
+step "release: the Debian package, installed into a clean Debian root and removed again"
+KALVOR_PACKAGE_NO_SETUP=1 bash scripts/package.sh deb
+bash test/release/deb_test.sh "build/packages/kalvor_${version}_$(dpkg --print-architecture).deb" \
+  examples build/debian
 
 step "native under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan -DKALVOR_WERROR=ON >/dev/null
@@ -31,6 +44,12 @@ kalvor_wine_session_start "$root/build/wineprefix"
 echo "Windows tests: $(kalvor_wine_kind)"
 ctest --preset win32 -j "$jobs"
 ctest --preset win64 -j "$jobs"
+step "release: the Windows ZIPs, unpacked and used under Wine"
+KALVOR_PACKAGE_NO_SETUP=1 bash scripts/package.sh win32 win64
+for preset in win32 win64; do
+  bash test/release/zip_test.sh "build/packages/Kalvor-$version-$preset.zip" \
+    "build/$preset/bin/unpacked_demo_test.exe" "build/$preset/artifacts"
+done
 kalvor_wine_session_stop
 echo "Windows tests: ran the win32 and win64 suites ($(kalvor_wine_kind | cut -d: -f1))"
 

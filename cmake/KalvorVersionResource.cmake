@@ -1,0 +1,15 @@
+# kalvor_version_resource(TARGET FILE DESCRIPTION): gives a Windows program or DLL a version
+# resource with the project's version as file and product version and a German description.
+function(kalvor_version_resource target file description)
+  set(KALVOR_RC_FILE ${file})
+  set(KALVOR_RC_DESCRIPTION ${description})
+  get_filename_component(KALVOR_RC_NAME ${file} NAME_WE)
+  if(file MATCHES "\\.[Dd][Ll][Ll]$")
+    set(KALVOR_RC_TYPE VFT_DLL)
+  else()
+    set(KALVOR_RC_TYPE VFT_APP)
+  endif()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${KALVOR_RC_NAME}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
