@@ -5,6 +5,8 @@
 # run; removed with apt, it leaves the root as it found it. Needs root (chroot).
 #   deb_test.sh DEB EXAMPLES_DIR CACHE_DIR
 set -euo pipefail
+# Output is read into a string before it is matched: under pipefail a grep -q that stops reading
+# early can fail the command before it (SIGPIPE), and with it the pipeline.
 deb=$(realpath "$1") examples=$(realpath "$2") cache=$(realpath -m "$3")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -37,13 +39,13 @@ step "apt-get install ./$name"
 cp "$deb" "$root/tmp/"
 in_root apt-get install -y -q --no-install-recommends "/tmp/$name" >"$root/tmp/install.log" 2>&1 ||
   { cat "$root/tmp/install.log" >&2; fail "apt-get install failed"; }
-in_root dpkg -s kalvor | grep -qx "Version: $version" || fail "dpkg does not list kalvor $version"
-in_root ldconfig -p | grep -q 'libkalvor\.so\.1 ' || fail "the loader's cache lacks libkalvor.so.1"
+[[ $'\n'$(in_root dpkg -s kalvor)$'\n' == *$'\n'"Version: $version"$'\n'* ]] || fail "dpkg does not list kalvor $version"
+[[ $(in_root ldconfig -p) == *'libkalvor.so.1 '* ]] || fail "the loader's cache lacks libkalvor.so.1"
 
 step "the tool"
 [ "$(in_root kalvor -x 2 "x^2")" == 4 ] || fail "kalvor -x 2 \"x^2\" does not print 4"
 [ "$(in_root kalvor --version)" == "kalvor $version" ] || fail "kalvor --version: $(in_root kalvor --version)"
-in_root kalvor --help | grep -qx "kalvor $version" || fail "kalvor --help does not name version $version"
+[[ $'\n'$(in_root kalvor --help)$'\n' == *$'\n'"kalvor $version"$'\n'* ]] || fail "kalvor --help does not name version $version"
 shown=$(in_root env MANWIDTH=100 man kalvor 2>&1) || fail "man kalvor failed: $shown"
 for text in "kalvor - Formeln in X, Y und Z" "kalvor check" "Kalvor $version"; do
   grep -qF -- "$text" <<<"$shown" || fail "man kalvor does not show '$text'"
