@@ -53,7 +53,9 @@ int CheckFile(const Options& o, std::ostream& out) {
 int LintFormulas(const Options& o, std::ostream& out) {
   std::size_t findings = 0;
   if (!o.formulaFile.empty()) {
-    for (const Line& line : ReadLines(o.formulaFile)) findings += WriteFindings(out, Where(o.formulaFile, line.number), line.text);
+    const std::vector<Line> lines = ReadLines(o.formulaFile);
+    if (lines.empty() && o.formulaFile == "-") throw ToolError(kUsage, "lint needs a FORMULA or --file FILE; standard input holds none");
+    for (const Line& line : lines) findings += WriteFindings(out, Where(o.formulaFile, line.number), line.text);
   }
   for (std::size_t i = 0; i < o.formulas.size(); ++i) {
     findings += WriteFindings(out, "formula " + std::to_string(i + 1), o.formulas[i]);

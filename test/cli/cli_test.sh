@@ -16,10 +16,11 @@ fail() {
   failures=$((failures + 1))
 }
 
-# run ARGS...: runs the tool, keeping status, stdout and stderr.
+# run ARGS...: runs the tool, keeping status, stdout and stderr. Standard input is empty and
+# no terminal, as in a script (the tool reads formulas from it when none is given).
 run() {
   args=("$@")
-  "$kalvor" "$@" >"$work/out" 2>"$work/err"
+  "$kalvor" "$@" >"$work/out" 2>"$work/err" </dev/null
   status=$?
 }
 
@@ -41,9 +42,17 @@ expect() {
 expect_error() {
   local want_status=$1 message=$2
   shift 3
-  run "$@"
-  [ "$status" -eq "$want_status" ] || fail "$(describe): status $status, expected $want_status"
+  expect_failure "$want_status" "$message" -- "$@"
   [ ! -s "$work/out" ] || fail "$(describe): printed '$(cat "$work/out")' on stdout"
+}
+
+# expect_failure STATUS MESSAGE -- ARGS...: the exit status and MESSAGE somewhere on stderr,
+# whatever rows came before the failure.
+expect_failure() {
+  local want_status=$1 message=$2
+  shift 3
+  run "$@"
+  [ "$status" -eq "$want_status" ] || fail "$(describe): status $status, expected $want_status; stderr: $(cat "$work/err")"
   grep -qF -- "$message" "$work/err" || fail "$(describe): stderr '$(cat "$work/err")' lacks '$message'"
 }
 
@@ -182,7 +191,7 @@ group_errors() {
   done <<'CASES'
 no FORMULA|
 more than one FORMULA|2 3
-unknown option -q|-q 1
+unknown option -w|-w 1
 unknown option --nope|--nope 1
 option -x needs a value|1 -x
 option --svg needs a value|1 --svg
@@ -198,8 +207,8 @@ needs both --from and --to|--csv x
 either --step or --points|--from 0 --to 1 --step 0.5 --points 3 x
 --step must be a non-zero|--from 0 --to 1 --step 0 x
 --step must be a non-zero|--from 0 --to 1 --step -1 x
-too many points|--from 0 --to 1 --step 1e-9 x
---points must be between|--from 0 --to 1 --points 0 x
+a plot draws at most 1000000 points; the range holds 1000000000|--from 0 --to 1 --step 1e-9 --svg - x
+--points must be at least 1|--from 0 --to 1 --points 0 x
 must be finite|--from 0 --to inf x
 CASES
   grep -qF "Try 'kalvor --help'" "$work/err" || fail "usage errors do not point at --help"
@@ -255,10 +264,10 @@ x*2,2,4,0
   expect 0 'formula;value;error
 1,5+1;2,5;0' -- --csv --decimal-comma -f <(printf '1,5+1\n')
   expect_error 66 "cannot read $work/none.txt" -- -f "$work/none.txt"
-  expect_error 64 '"abc" is not a finite number' -- --x-values <(printf '1\nabc\n') x
-  expect_error 64 ':2: "nan" is not a finite number' -- --x-values <(printf '1\nnan\n') x
+  expect_failure 64 '"abc" is not a finite number' -- --x-values <(printf '1\nabc\n') x
+  expect_failure 64 ':2: "nan" is not a finite number' -- --x-values <(printf '1\nnan\n') x
   expect_error 64 "holds no formula" -- -f <(printf '# nothing\n')
-  expect_error 64 "the formula uses Y" -- -x 1 -f <(printf 'x\ny\n')
+  expect_failure 64 "the formula uses Y" -- -x 1 -f <(printf 'x\ny\n')
 }
 
 group_stdin() {
