@@ -440,6 +440,131 @@ CASES
   awk -v t="$top" -v b="$bottom" 'BEGIN { exit !(t < 53 && b > 431) }' || fail "thinning lost the extremes: $top..$bottom"
 }
 
+# The command line: a formula that begins with a minus, options only as they are spelt, one
+# output format, formulas from standard input.
+group_options() {
+  expect 0 "-2" -- -x 3 "-x+1"                         # cannot be an option: a formula
+  expect 0 "-4" -- -x 2 "-(x^2)"
+  expect 0 "-5" -- -x3 "-x-2"                          # -x3: the option with its value
+  expect 0 "x,value,error
+2,2,0" -- --csv --x-values=<(printf '2\n') "x"           # --name=value
+  expect 1 'formula 1:1: sign-power: "-2^2" is (-2)^2 = 4: the sign belongs to the operand, before the power; write -(2^2)' -- lint "-2^2"
+  expect_error 64 'unknown option -pi (put -- before a formula that begins with "-"' -- "-pi"
+  expect_error 64 "unknown option --x" -- --x=3 "x"         # no abbreviation of --x-values
+  expect_error 64 "unknown option --fro" -- --fro 0 --to 1 "x"
+  expect_error 64 "option --csv takes no value" -- --csv=1 -x 1 "x"
+  expect_error 64 "give --csv or --json, not both" -- --csv --json -x 1 "x"
+  expect_error 64 "--digits must be between 1 and 17" -- --digits 0 "1"
+  # Formulas from standard input: with none given, or as "-".
+  expect_stdin 0 "formula  x                         value
+x+1      1                         2" "x+1
+" -- -x 1
+  expect_stdin 0 "formula  x                         value
+x+1      1                         2
+2*x      1                         2" "x+1
+2*x
+" -- -x 1 -
+  expect_stdin 1 '<stdin>:1:1: joined-number: "2X" is no product: the values are written side by side and read as one number (with X = 3 it is 23); write 2*X' "2X
+" -- lint -
+  expect_stdin 64 "" "" -- -x 1
+  grep -qF "no FORMULA given, and standard input holds none" "$work/err" || fail "empty standard input: $(cat "$work/err")"
+}
+
+# A refused formula says what the linter knows; an accepted one with a trap says so on
+# standard error, without changing the value or the status; --quiet keeps it silent.
+group_explain() {
+  local formula want
+  while IFS='|' read -r formula want; do
+    expect_error 1 "error 12: Verwendung unzulässiger Zeichen
+kalvor: $want" -- -x 2 "$formula"
+  done <<'CASES'
+ln(x)|column 1: unknown-name: "ln" is no name of the language (error 12); write LOG
+asin(x)|column 1: unknown-name: "asin" is no name of the language (error 12); write ARCSIN
+3×X|column 2: unknown-character: "×" is no character of the language (error 12); write *
+X²|column 2: unknown-character: "²" is no character of the language (error 12); write ^2
+CASES
+  while IFS='|' read -r formula value want; do
+    expect 0 "$value" -- -x 2 "$formula"
+    grep -qF "kalvor: warning: column 1: $want" "$work/err" || fail "kalvor -x 2 '$formula': stderr '$(cat "$work/err")' lacks '$want'"
+    expect 0 "$value" -- --quiet -x 2 "$formula"
+    [ ! -s "$work/err" ] || fail "kalvor --quiet -x 2 '$formula' said: $(cat "$work/err")"
+  done <<'CASES'
+log10(x)|2.302585092994046|ignored-rest: "log10(x)" is log(10)
+2x|22|joined-number: "2x" is no product
+1E5|12.718281828459045|e-notation: "1E5" is 12.718281828459045
+CASES
+  # From a file: each finding names its line and column.
+  expect 0 "formula  x                         value
+2x       2                         22" -- -x 2 -f <(printf '# comment\n2x\n')
+  grep -qF "kalvor: warning: /dev/fd/" "$work/err" && grep -qF ":2:1: joined-number" "$work/err" ||
+    fail "a finding in a file does not name its line: $(cat "$work/err")"
+}
+
+# Values are written as they are computed, in bounded memory, for ranges and files alike.
+group_stream() {
+  # 20 million rows in 300 MB of address space: kept in memory they would need gigabytes.
+  local lines
+  lines=$( (ulimit -v 300000; "$kalvor" --csv --from 0 --to 1 --points 20000000 "x*2" </dev/null | wc -l) )
+  [ "$lines" -eq 20000001 ] || fail "20 million points in bounded memory: $lines lines"
+  # A file of X: the first rows come out while the rest is still to be written.
+  local fifo="$work/xs"
+  mkfifo "$fifo"
+  "$kalvor" --csv --x-values "$fifo" "x+1" >"$work/out" 2>"$work/err" &
+  local tool=$!
+  exec 7>"$fifo"
+  seq 1 10000 >&7
+  local waited=0
+  while [ "$(wc -l <"$work/out")" -lt 4097 ] && [ "$waited" -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  [ "$(wc -l <"$work/out")" -ge 4097 ] || fail "no rows before the input ends: $(wc -l <"$work/out") lines"
+  seq 10001 10002 >&7
+  exec 7>&-
+  wait "$tool" || fail "the streamed run failed: $(cat "$work/err")"
+  [ "$(tail -1 "$work/out")" == "10002,10003,0" ] || fail "the streamed run ends with $(tail -1 "$work/out")"
+  # A progress line on a terminal (script gives the tool one), none elsewhere.
+  if command -v script >/dev/null; then
+    script -qefc "$(printf '%q' "$kalvor") --csv --from 0 --to 1 --points 3000000 x >/dev/null" "$work/typescript" >/dev/null </dev/null
+    grep -qaE 'kalvor: [0-9]+ of 3000000 values \([0-9]+%\)' "$work/typescript" || fail "no progress line on a terminal"
+    script -qefc "$(printf '%q' "$kalvor") --quiet --csv --from 0 --to 1 --points 3000000 x >/dev/null" "$work/typescript" >/dev/null </dev/null
+    grep -qa 'values' "$work/typescript" && fail "a progress line despite --quiet"
+  fi
+  run --csv --from 0 --to 1 --points 3000000 x
+  [ ! -s "$work/err" ] || fail "progress or other text on a standard error that is no terminal: $(head -c 200 "$work/err")"
+}
+
+# JSON output is valid JSON whatever happens; the error that ends a run is its last element.
+group_json() {
+  local args want_status last
+  printf '1\nabc\n' >"$work/abc"
+  while IFS='|' read -r want_status last args; do
+    eval "set -- $args"
+    last=${last//'$work'/$work}
+    run --json "$@"
+    [ "$status" -eq "$want_status" ] || fail "$(describe): status $status, expected $want_status"
+    jq -e . "$work/out" >/dev/null || fail "$(describe): not JSON: $(cat "$work/out")"
+    [ "$(jq -c '.[-1]' "$work/out")" == "$last" ] || fail "$(describe): last element $(jq -c '.[-1]' "$work/out"), expected $last"
+  done <<'CASES'
+1|{"x":1,"value":null,"error":12,"message":"Verwendung unzulässiger Zeichen"}|-x 1 "1+@"
+1|{"status":1,"message":"the character \"√\" has no Windows-1252 form (byte 1 of the formula)"}|-x 1 "√(4)"
+64|{"status":64,"message":"the formula uses Y: give -y VALUE"}|-x 1 "x+y"
+64|{"status":64,"message":"$work/abc:2: \"abc\" is not a finite number"}|--x-values "$work/abc" "x"
+66|{"status":66,"message":"cannot read /nonexistent/f: No such file or directory"}|-x 1 -f /nonexistent/f
+0|{"x":1,"value":"nan","error":0}|-x 1 "EXP(1000)-EXP(1000)"
+0|{"x":1000,"value":"inf","error":0}|-x 1000 "EXP(X)"
+0|{"x":1000,"value":"-inf","error":0}|-x 1000 "-EXP(X)"
+CASES
+}
+
+# Texts as a terminal shows them: NaN spelt once, a byte order mark skipped, columns padded
+# by the characters a terminal shows.
+group_text() {
+  expect 0 "nan" -- -x 1 "EXP(1000)-EXP(1000)"
+  expect 0 $'x,value,error\n1,nan,0' -- --csv -x 1 "EXP(1000)-EXP(1000)"
+  expect 0 "formula      x                         value
+SIN((X)°)+1  90                        2
+1+2          90                        3" -- -x 90 -f <(printf '\xef\xbb\xbfSIN((X)\xc2\xb0)+1\n1+2\n')
+  expect 0 $'x,value,error\n2,2,0' -- --csv --x-values <(printf '\xef\xbb\xbf2\n') "x"
+}
+
 "group_$group"
 [ "$failures" -eq 0 ] || { echo "$failures failure(s) in group $group" >&2; exit 1; }
 echo "group $group: all cases passed"
