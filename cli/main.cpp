@@ -311,7 +311,12 @@ class Evaluation {
       if (outcome_.failure == 0 && !outcome_.refused) throw ToolError(kEvaluationFailed, "no finite value to draw");
       return;  // the status reports the failure
     }
-    WriteOutput(o_.svgFile, SvgPlot(PlotTitle(), plot_.xs, plot_.results));
+    const Probe probe = [this](double x) -> std::optional<double> {
+      const double value = engine_.CalcForm(kSlot, x);
+      if (engine_.GetErrNr() != 0) return std::nullopt;
+      return value;
+    };
+    WriteOutput(o_.svgFile, SvgPlot(PlotTitle(), plot_.xs, plot_.results, probe));
   }
 
   static void WriteOutput(const std::string& path, const std::string& content) {

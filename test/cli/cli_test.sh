@@ -426,6 +426,23 @@ CASES
   run --from 0 --to 1 --svg "$plot" "x^2"
   [ "$(xpath "$plot" "count(//*[@class='axis-break'])")" == "0" ] || fail "x^2 is clipped"
 
+  # A curve that jumps (at a pole of TAN, of 1/X) is broken there: no line runs across the
+  # frame; a steep but continuous one stays one piece.
+  local formula rises pieces
+  while read -r formula from to pieces; do
+    run --from "$from" --to "$to" --svg "$plot" "$formula"
+    path=$(xpath "$plot" "string(//*[@class='curve']/@d)")
+    rises=$(grep -oE '[ML][0-9.]+ [0-9.]+' <<<"$path" |
+      awk '{ if ($1 ~ /^L/ && (($2 - y) > 300 || (y - $2) > 300)) n++; y = $2 } END { print n + 0 }')
+    [ "$rises" -eq 0 ] || fail "$formula from $from to $to: $rises lines across the frame: $path"
+    [ "$(grep -o M <<<"$path" | wc -l)" -eq "$pieces" ] || fail "$formula from $from to $to: not $pieces pieces: $path"
+  done <<'CASES'
+TAN((X)°) -180 180 3
+TAN((X)°) -100 0 2
+1/X -1 1.01 2
+ARCTAN(X*1000) -1 1 1
+CASES
+
   # A million points are thinned to a few per pixel column; the extremes stay.
   run --from 0 --to 1 --points 1000000 --svg "$plot" "SIN(X*2000)*(1-X)+X*0"
   [ "$status" -eq 0 ] || fail "thinning: status $status"
