@@ -214,7 +214,9 @@ class Evaluation {
   // The linter's findings, one line each: "column 4: code: text" for the formula on the command
   // line, "FILE:LINE:4: code: text" for one from a file.
   void SayFindings(const Formula& f, const char* kind) {
-    for (const Finding& finding : Lint(f.text, Encoding::kUtf8)) {
+    // With one X, also the findings its value gives (a negative base of a root).
+    const bool oneX = source_->Count() == std::optional<std::uint64_t>(1);
+    for (const Finding& finding : oneX ? Lint(f.text, LintValues{o_.x, o_.y, o_.z}) : Lint(f.text)) {
       const std::string column = std::to_string(finding.position + 1);
       const std::string where = f.line == 0 ? "column " + column : Origin(f).substr(0, Origin(f).size() - 2) + ":" + column;
       Say(std::string(kind) + where + ": " + std::string(LintCodeName(finding.code)) + ": " + finding.text);

@@ -262,7 +262,9 @@ const char* HelpText() {
 
 Evaluates FORMULA, written in the variable X and the parameters Y and Z, for example
   kalvor -x 90 -y 2 "SIN((X/2)°) + Pi * Y ^ 2"
-Quote the formula; put -- before a formula that begins with "-".
+Quote the formula. One that begins with "-" is taken as it is where it cannot be an option
+("-x+1", "-2^2"); put -- before one that can ("-pi"). Without a FORMULA, and with the FORMULA
+"-", the formulas are read from standard input, one per line, as with --file -.
 
 Options:
   -x X               value of X
@@ -272,24 +274,30 @@ Options:
   --points N         number of evenly spread points, both ends included
   --x-values FILE    values of X, one per line ("-": standard input)
   -f, --file FILE    formulas, one per line ("-": standard input); empty lines and lines
-                     that begin with "#" are skipped
+                     that begin with "#" are skipped, and so is a UTF-8 byte order mark
   --svg FILE         draw the formula over the range into FILE (an SVG image; "-": standard output)
+  -q, --quiet        no warnings (the linter's findings, values of 16 digits) and no progress line
   -h, --help         show this help
   -V, --version      show the version
+Long options are taken only as they are spelt here, with their value after a blank or "=".
 FORMAT (a text table unless one is given):
   --csv              CSV with a header line (formula,x,value,error as they apply)
   --separator C      separator of the CSV fields (a character, or "tab")
   --decimal-comma    decimal commas in the CSV, separated by ";" unless --separator says otherwise
-  --json             a JSON array with one object per value
+  --json             a JSON array with one object per value; a value that is no finite number is
+                     the string "inf", "-inf" or "nan", a failed one null; an error that ends the
+                     run is the last object, {"status": N, "message": "..."}
   --digits N         write values with N significant digits (1 to 17)
 
 Commands:
   check [FILE]       checks every formula of FILE (or of standard input): each refused line
                      with its line number, error number and German text, and the linter's
-                     findings as FILE:LINE:COLUMN: code: text
+                     findings as FILE:LINE:COLUMN: code: text; with -x, -y and -z also where
+                     these values give a power a negative base and an exponent that is no
+                     whole number
   lint FORMULA...    the linter's findings: constructs whose meaning differs from the usual
                      mathematical reading, each with what the formula means and how to write
-                     what was probably meant; --file FILE lints every line of FILE
+                     what was probably meant; --file FILE (or "-") lints every line of FILE
 
 The formula language has legacy traps that give plausible numbers without any error:
   1E5 is 1, e and 5 side by side: the number 12.718...   write 1*10^5
@@ -301,18 +309,24 @@ The formula language has legacy traps that give plausible numbers without any er
   (-8)^(1/3) is 1: a negative base's exponent is rounded write -(8^(1/3))
   LOG is the natural logarithm                           write LOGB10 for base 10
   4! and (X)° are refused: postfix operators need brackets   write (4!), ((X)°)
-kalvor lint names them in a formula; the reference (kalvor(1), the HTML help) lists all.
+When a formula holds one, the evaluation says so on standard error (a warning per finding,
+"column N: code: text"), with the value and the exit status as they are; a refused formula
+is followed by what the linter knows of it. kalvor lint names them in a formula; the
+reference (kalvor(1), the HTML help) lists all.
 
 Formulas and messages are UTF-8; the formula reaches the library in Windows-1252, so it may
 hold any character of that code page ("°" for degrees). Numbers are read and written with a
 decimal point whatever the locale; values are printed in the shortest form that reads back as
-exactly the same double (e.g. 0.1, 1e+20, inf) unless --digits says otherwise. X, Y and Z reach
-the formula as texts of 16 significant digits: where that text differs from the value given, a
-warning on standard error says what the formula sees.
+exactly the same double (e.g. 0.1, 1e+20, inf, nan) unless --digits says otherwise. X, Y and Z
+reach the formula as texts of 16 significant digits: where that text differs from the value
+given, a warning on standard error says what the formula sees.
 
-A formula that uses X, Y or Z needs its value. In a table or plot a point whose evaluation
-fails shows its error number (a gap in the plot); a plot clips values far outside the rest,
-marking the break, and thins points denser than its pixels, keeping every extreme.
+A formula that uses X, Y or Z needs its value. Ranges and files of X are evaluated in batches
+and written as they go, in bounded memory, with a progress line on standard error when it is a
+terminal and the work takes a while. In a table or plot a point whose evaluation fails shows
+its error number (a gap in the plot); a plot (at most 1000000 points) clips values far outside
+the rest, marking the break, breaks the curve where it jumps (at a pole), and thins points
+denser than its pixels, keeping every extreme.
 
 Exit status:
   0   success (lint: no findings)
@@ -322,6 +336,7 @@ Exit status:
   2   evaluation failed (for a range: at every point)
   3   the plot file or standard output could not be written
   64  usage error, a value that is not a finite number among them
+  66  an input file could not be read
   70  internal failure (such as exhausted memory)
 )";
 }

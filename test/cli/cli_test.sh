@@ -342,6 +342,15 @@ $want"
   expect_stdin 1 "<stdin>:1: error 8: Fakultät: keine Zahl angegeben oder Einklammerung fehlt
 <stdin>:1:2: postfix-brackets: \"4!\" is refused (error 8): the factorial needs brackets that close right after it, around a number or a bracketed operand; write (4!)" "4!" -- check -
   expect_error 64 "one FILE" -- check a b
+  # Where the given values meet a power with a negative base and an exponent that is no whole
+  # number; without them (X = 1) nothing is said.
+  printf 'X^(1/3)\nX^0.5+1\nX^2\n' >"$formulas"
+  expect 0 "$formulas:1:1: negative-base: with X = -8 the base of \"X^(1/3)\" is -8: a negative base takes its exponent rounded to a whole number (0.3333333333333333 becomes 0), so the power is 1; for the real odd root write -(ABS(X)^(1/3))
+$formulas:2:1: negative-base: with X = -8 the base of \"X^0.5\" is -8: a negative base takes its exponent rounded to a whole number (0.5 becomes 0), so the power is 1; a negative base has no real power to that exponent" -- check -x -8 "$formulas"
+  run check -x -2 "$formulas"
+  grep -qF 'with X = -2 the base of "X^0.5" is -2' "$work/out" || fail "check -x -2: $(cat "$work/out")"
+  expect 0 "" -- check "$formulas"
+  expect 0 "" -- check -x 8 "$formulas"
 }
 
 group_lint() {
@@ -353,6 +362,24 @@ formula 3:1: function-power: "SIN(X)^2" is SIN((X)^2): a function takes the whol
   printf 'x+1\n2*(ln(x))\n' >"$work/lint.txt"
   expect 1 "$work/lint.txt:2:4: unknown-name: \"ln\" is no name of the language (error 12); write LOG" -- lint --file "$work/lint.txt"
   expect_error 64 "lint needs a FORMULA" -- lint
+  # Calls as other languages write them: the language's way with the same arguments, and no
+  # findings about the commas between them.
+  local formula want
+  while IFS='|' read -r formula want; do
+    expect 1 "formula 1:1: unknown-name: \"$formula\" is no function of the language (error 12)$want" -- lint "$formula"
+  done <<'CASES'
+pow(x,2)|; write (x)^(2)
+atan2(y,x)|: it has no ATAN2; write ARCTAN((y)/(x)) where x > 0
+max(x,2)|: it has no MAX; write ((x)+(2)+ABS((x)-(2)))/2
+min(x+1,(2,5))|: it has no MIN; write ((x+1)+((2,5))-ABS((x+1)-((2,5))))/2
+hypot(x,y)|: it has no HYPOT; write SQRT((x)^2+(y)^2)
+cot(x)|: it has no COT; write 1/TAN(x)
+mod(x,3)|: it has no MOD
+floor(x)|: it has no FLOOR (RU rounds to the nearest whole number)
+CASES
+  expect 1 'formula 1:1: ignored-rest: "exp2(x)" is exp(2) and ignores the rest; write EXPB2(x)' -- lint "exp2(x)"
+  # Findings speak in the formula's terms, not in the library's internal code.
+  expect 1 'formula 1:1: joined-names: "COSINS" is no name, yet the library accepts it: with the names it knows removed, the rest joins into others, and it reads the formula as COS(SIN(X)); write each function by its own name' -- lint "COSINS(X)"
 }
 
 # What the library sees of a value: a text of 16 significant digits.
