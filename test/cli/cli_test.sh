@@ -546,10 +546,16 @@ CASES
 
 # Values are written as they are computed, in bounded memory, for ranges and files alike.
 group_stream() {
+  # A sanitizer's tool reserves terabytes of address space and runs slower: no limit there, and
+  # fewer points for the progress line.
+  local sanitized=0 many=3000000
+  ldd "$kalvor" 2>/dev/null | grep -qE 'libasan|libtsan' && sanitized=1 many=300000
   # 20 million rows in 300 MB of address space: kept in memory they would need gigabytes.
   local lines
-  lines=$( (ulimit -v 300000; "$kalvor" --csv --from 0 --to 1 --points 20000000 "x*2" </dev/null | wc -l) )
-  [ "$lines" -eq 20000001 ] || fail "20 million points in bounded memory: $lines lines"
+  if [ "$sanitized" -eq 0 ]; then
+    lines=$( (ulimit -v 300000; "$kalvor" --csv --from 0 --to 1 --points 20000000 "x*2" </dev/null | wc -l) )
+    [ "$lines" -eq 20000001 ] || fail "20 million points in bounded memory: $lines lines"
+  fi
   # A file of X: the first rows come out while the rest is still to be written.
   local fifo="$work/xs"
   mkfifo "$fifo"
@@ -566,12 +572,12 @@ group_stream() {
   [ "$(tail -1 "$work/out")" == "10002,10003,0" ] || fail "the streamed run ends with $(tail -1 "$work/out")"
   # A progress line on a terminal (script gives the tool one), none elsewhere.
   if command -v script >/dev/null; then
-    script -qefc "$(printf '%q' "$kalvor") --csv --from 0 --to 1 --points 3000000 x >/dev/null" "$work/typescript" >/dev/null </dev/null
-    grep -qaE 'kalvor: [0-9]+ of 3000000 values \([0-9]+%\)' "$work/typescript" || fail "no progress line on a terminal"
-    script -qefc "$(printf '%q' "$kalvor") --quiet --csv --from 0 --to 1 --points 3000000 x >/dev/null" "$work/typescript" >/dev/null </dev/null
+    script -qefc "$(printf '%q' "$kalvor") --csv --from 0 --to 1 --points $many x >/dev/null" "$work/typescript" >/dev/null </dev/null
+    grep -qaE "kalvor: [0-9]+ of $many values \([0-9]+%\)" "$work/typescript" || fail "no progress line on a terminal"
+    script -qefc "$(printf '%q' "$kalvor") --quiet --csv --from 0 --to 1 --points $many x >/dev/null" "$work/typescript" >/dev/null </dev/null
     grep -qa 'values' "$work/typescript" && fail "a progress line despite --quiet"
   fi
-  run --csv --from 0 --to 1 --points 3000000 x
+  run --csv --from 0 --to 1 --points "$many" x
   [ ! -s "$work/err" ] || fail "progress or other text on a standard error that is no terminal: $(head -c 200 "$work/err")"
 }
 
