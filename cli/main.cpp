@@ -408,10 +408,37 @@ int Run(const Options& o) {
 }  // namespace
 }  // namespace kalvor::cli
 
+namespace kalvor::cli {
+namespace {
+
+// Whether an evaluation was asked for as JSON, read before the options are: a command line
+// that cannot be read still gets its error as JSON.
+bool JsonAskedFor(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "check") == 0 || std::strcmp(argv[1], "lint") == 0)) return false;
+  bool json = false, csv = false;
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    json = json || std::strcmp(argv[i], "--json") == 0;
+    csv = csv || std::strcmp(argv[i], "--csv") == 0;
+  }
+  return json && !csv;
+}
+
+Options ReadOptions(int argc, char** argv) {
+  try {
+    return ParseOptions(argc, argv);
+  } catch (const ToolError& e) {
+    if (JsonAskedFor(argc, argv)) JsonWriter(std::cout, Layout{})->Fail(e.code(), e.what());
+    throw;
+  }
+}
+
+}  // namespace
+}  // namespace kalvor::cli
+
 int main(int argc, char** argv) {
   using namespace kalvor::cli;
   try {
-    return Run(ParseOptions(argc, argv));
+    return Run(ReadOptions(argc, argv));
   } catch (const ToolError& e) {
     std::cout.flush();
     std::cerr << "kalvor: " << e.what() << '\n';

@@ -312,7 +312,6 @@ group_formats() {
 --digits must be between 1 and 17|--digits 18 1
 is not a whole number|--digits x 1
 give --csv as well|--decimal-comma 1
-give --csv as well|--json --separator ';' -x 1 x
 needs another --separator|--csv --decimal-comma --separator , -x 1 x
 not a single separating character|--csv --separator ab -x 1 x
 the table cannot go there as well|--csv --svg - --from 0 --to 1 x
@@ -598,6 +597,8 @@ group_json() {
 64|{"status":64,"message":"the formula uses Y: give -y VALUE"}|-x 1 "x+y"
 64|{"status":64,"message":"$work/abc:2: \"abc\" is not a finite number"}|--x-values "$work/abc" "x"
 66|{"status":66,"message":"cannot read /nonexistent/f: No such file or directory"}|-x 1 -f /nonexistent/f
+64|{"status":64,"message":"-x: \"abc\" is not a number"}|-x abc "x"
+64|{"status":64,"message":"--separator and --decimal-comma shape CSV: give --csv as well"}|--separator ";" -x 1 "x"
 0|{"x":1,"value":"nan","error":0}|-x 1 "EXP(1000)-EXP(1000)"
 0|{"x":1000,"value":"inf","error":0}|-x 1000 "EXP(X)"
 0|{"x":1000,"value":"-inf","error":0}|-x 1000 "-EXP(X)"
