@@ -1,5 +1,6 @@
 #include "check.hpp"
 
+#include <optional>
 #include <string>
 
 #include "input.hpp"
@@ -13,9 +14,11 @@ std::string Where(const std::string& path, long line) {
   return (path == "-" ? std::string("<stdin>") : path) + ":" + std::to_string(line);
 }
 
-// The findings on one formula, each on a line of its own after `where`.
-std::size_t WriteFindings(std::ostream& out, const std::string& where, const std::string& formula) {
-  const std::vector<Finding> findings = Lint(formula, Encoding::kUtf8);
+// The findings on one formula, each on a line of its own after `where`; with values, also those
+// the values give.
+std::size_t WriteFindings(std::ostream& out, const std::string& where, const std::string& formula,
+                          const std::optional<LintValues>& values = std::nullopt) {
+  const std::vector<Finding> findings = values ? Lint(formula, *values) : Lint(formula);
   for (const Finding& f : findings) {
     out << where << ':' << f.position + 1 << ": " << LintCodeName(f.code) << ": " << f.text << '\n';
   }
@@ -26,7 +29,7 @@ std::size_t WriteFindings(std::ostream& out, const std::string& where, const std
 // given values (1 for those not given). A domain error depends on the values and is no fault
 // of the formula.
 int FormulaError(Engine& engine, const std::string& formula, const Options& o) {
-  if (const int error = engine.SetForm(1, formula, Encoding::kUtf8); error != 0) return error;
+  if (const Error error = engine.SetForm(1, formula); error != Error::kNone) return ErrorNumber(error);
   double y = o.y.value_or(1.0), z = o.z.value_or(1.0);
   engine.InsYZ(1, &y, &z);
   static_cast<void>(engine.CalcForm(1, o.x.value_or(1.0)));
@@ -45,7 +48,7 @@ int CheckFile(const Options& o, std::ostream& out) {
       out << where << ": " << LibraryErrorText(error) << '\n';
       refused = true;
     }
-    WriteFindings(out, where, line.text);
+    WriteFindings(out, where, line.text, LintValues{o.x, o.y, o.z});
   }
   return refused ? kFormulaRejected : kSuccess;
 }
@@ -53,7 +56,9 @@ int CheckFile(const Options& o, std::ostream& out) {
 int LintFormulas(const Options& o, std::ostream& out) {
   std::size_t findings = 0;
   if (!o.formulaFile.empty()) {
-    for (const Line& line : ReadLines(o.formulaFile)) findings += WriteFindings(out, Where(o.formulaFile, line.number), line.text);
+    const std::vector<Line> lines = ReadLines(o.formulaFile);
+    if (lines.empty() && o.formulaFile == "-") throw ToolError(kUsage, "lint needs a FORMULA or --file FILE; standard input holds none");
+    for (const Line& line : lines) findings += WriteFindings(out, Where(o.formulaFile, line.number), line.text);
   }
   for (std::size_t i = 0; i < o.formulas.size(); ++i) {
     findings += WriteFindings(out, "formula " + std::to_string(i + 1), o.formulas[i]);

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "numbers.hpp"
 #include "options.hpp"
 #include "plot.hpp"
+#include "progress.hpp"
 #include "table.hpp"
 #include "tool.hpp"
 
@@ -24,6 +29,8 @@ namespace kalvor::cli {
 namespace {
 
 constexpr int kSlot = 1;
+constexpr std::size_t kBatch = 4096;               // X evaluated at a time
+constexpr std::uint64_t kMaxPlotPoints = 1'000'000;  // a plot keeps every point until it draws
 
 // A formula as the user typed it, with its line in a file (0 on the command line).
 struct Formula {
@@ -31,10 +38,98 @@ struct Formula {
   std::string text;
 };
 
-// Where a formula comes from, in a message.
-std::string Origin(const Formula& f, const Options& o) {
-  if (f.line == 0) return "";
-  return (o.formulaFile == "-" ? std::string("<stdin>") : o.formulaFile) + ":" + std::to_string(f.line) + ": ";
+// Evaluates one batch: values[i] and errors[i] for xs[i]. One call, so that a batch spread over
+// several cores can take its place.
+void EvaluateBatch(Engine& engine, std::span<const double> xs, std::span<double> values, std::span<int32_t> errors) {
+  static_cast<void>(engine.CalcForm(kSlot, xs, values, errors));
+}
+
+// Where the values of X come from, a batch at a time: a range, a file, -x, or none (a formula
+// without X is evaluated once). Each formula reads them from the start.
+class XSource {
+ public:
+  virtual ~XSource() = default;
+  virtual std::size_t Fill(std::span<double> batch) = 0;  // 0 at the end
+  virtual void Rewind() = 0;
+  virtual std::optional<std::uint64_t> Count() const = 0;
+};
+
+class RangeSource : public XSource {
+ public:
+  explicit RangeSource(Grid grid) : grid_(grid) {}
+  std::size_t Fill(std::span<double> batch) override {
+    std::size_t n = 0;
+    for (; n < batch.size() && next_ < grid_.count(); ++n) batch[n] = grid_.At(next_++);
+    return n;
+  }
+  void Rewind() override { next_ = 0; }
+  std::optional<std::uint64_t> Count() const override { return grid_.count(); }
+
+ private:
+  Grid grid_;
+  std::uint64_t next_ = 0;
+};
+
+// A file is read again for each formula; standard input, read once, is kept in memory where
+// more than one formula needs it.
+class FileSource : public XSource {
+ public:
+  FileSource(const std::string& path, bool keep) : reader_(path), stdin_(path == "-"), keep_(keep && stdin_) {}
+  std::size_t Fill(std::span<double> batch) override {
+    std::size_t n = 0;
+    if (replay_) {
+      for (; n < batch.size() && next_ < kept_.size(); ++n) batch[n] = kept_[next_++];
+      return n;
+    }
+    for (; n < batch.size(); ++n) {
+      const std::optional<double> x = reader_.Next();
+      if (!x) break;
+      batch[n] = *x;
+      if (keep_) kept_.push_back(*x);
+    }
+    return n;
+  }
+  void Rewind() override {
+    if (stdin_) replay_ = true, next_ = 0;
+    else reader_.Rewind();
+  }
+  std::optional<std::uint64_t> Count() const override { return std::nullopt; }
+
+ private:
+  ValueReader reader_;
+  bool stdin_, keep_, replay_ = false;
+  std::vector<double> kept_;
+  std::size_t next_ = 0;
+};
+
+class OneSource : public XSource {
+ public:
+  explicit OneSource(double x) : x_(x) {}
+  std::size_t Fill(std::span<double> batch) override {
+    if (done_ || batch.empty()) return 0;
+    batch[0] = x_, done_ = true;
+    return 1;
+  }
+  void Rewind() override { done_ = false; }
+  std::optional<std::uint64_t> Count() const override { return 1; }
+
+ private:
+  double x_;
+  bool done_ = false;
+};
+
+std::unique_ptr<XSource> MakeSource(const Options& o, std::size_t formulas) {
+  if (o.Ranges()) {
+    const long defaultPoints = o.svgFile.empty() ? 11 : 201;
+    Grid grid(*o.from, *o.to, o.step, o.points.value_or(defaultPoints));
+    if (!o.svgFile.empty() && grid.count() > kMaxPlotPoints) {
+      throw ToolError(kUsage, "a plot draws at most " + std::to_string(kMaxPlotPoints) + " points; the range holds " +
+                                  std::to_string(grid.count()));
+    }
+    return std::make_unique<RangeSource>(grid);
+  }
+  if (!o.xFile.empty()) return std::make_unique<FileSource>(o.xFile, formulas > 1);
+  return std::make_unique<OneSource>(o.x.value_or(0.0));
 }
 
 // Without its value a letter would stay in the code and fail as a syntax error; say what is
@@ -48,140 +143,252 @@ void RequireValues(const std::string& code, const Options& o, bool haveX, const 
   if (uses('z') && !o.z) throw ToolError(kUsage, origin + "the formula uses Z: give -z VALUE");
 }
 
-// The values of X: a range, a file, -x, or none (a formula without X is evaluated once).
-std::vector<double> XValues(const Options& o) {
-  if (o.Ranges()) {
-    const long defaultPoints = o.svgFile.empty() ? 11 : 201;
-    return Grid(*o.from, *o.to, o.step, o.points.value_or(defaultPoints));
-  }
-  if (!o.xFile.empty()) return ReadValues(o.xFile);
-  return {o.x.value_or(0.0)};
-}
-
-// Stores a formula; its error when refused.
-// A formula from the command line that is refused ends the run at once, one from a file is a
-// row of its own; a character without a Windows-1252 form is named for the first, and is an
-// inadmissible character (error 12) in a file, as it is to a host.
-int Store(Engine& engine, const Formula& f, const Options& o, bool haveX) {
-  const int error = f.line == 0 ? engine.SetForm(kSlot, Utf8ToWindows1252(f.text))
-                                : engine.SetForm(kSlot, f.text, Encoding::kUtf8);
-  if (error != 0 && f.line == 0) throw ToolError(kFormulaRejected, LibraryErrorText(error));
-  if (error != 0) return error;
-  RequireValues(engine.FormulaCode(kSlot), o, haveX, Origin(f, o));
-  if (o.y || o.z) {
-    double y = o.y.value_or(0.0), z = o.z.value_or(0.0);
-    engine.InsYZ(kSlot, &y, &z);
-  }
-  return 0;
-}
+// The values of a plot, kept until it is drawn.
+struct PlotData {
+  std::vector<double> xs;
+  Results results;
+};
 
 // The outcome of a run, for the exit status: a refused formula (at storing, or error 62 when
 // evaluated, which only a fault of the formula raises) counts before a formula none of whose
 // values could be computed.
 struct Outcome {
-  int refusal = 0;         // the first formula's refusal
+  bool refused = false;    // some formula was refused (each is reported when met)
   int failure = 0;         // the first error of a formula that failed at every X
-  std::string where;       // where the first of them is
+  std::string where;       // where that formula is
   bool anyFinite = false;  // some value is a finite number (a plot needs one)
 };
 
-void Evaluate(Engine& engine, const Formula& f, const Options& o, const std::vector<double>& xs,
-              std::vector<Row>& rows, Outcome& outcome) {
-  if (const int error = Store(engine, f, o, o.x || o.Ranges() || !o.xFile.empty()); error != 0) {
-    rows.push_back({f.line, f.text, xs.front(), 0.0, error});
-    if (outcome.refusal == 0) outcome.refusal = error, outcome.where = Origin(f, o);
-    return;
+// Prints the value of a single formula at a single X: a value alone, no table.
+class ValueOnly : public RowWriter {
+ public:
+  ValueOnly(std::ostream& out, const Layout& layout) : out_(out), layout_(layout) {}
+  void Add(const Row& r) override {
+    if (r.error == 0) out_ << ValueText(r.value, layout_) << '\n';
   }
-  const Results results = engine.CalcForm(kSlot, xs);
-  bool someValue = false;
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    rows.push_back({f.line, f.text, xs[i], results.values[i], results.errors[i]});
-    someValue = someValue || results.errors[i] == 0;
-    outcome.anyFinite = outcome.anyFinite || (results.errors[i] == 0 && std::isfinite(results.values[i]));
-  }
-  const int first = results.errors.front();
-  if (someValue) return;
-  if (first == static_cast<int>(Error::kSyntax)) {
-    if (outcome.refusal == 0) outcome.refusal = first, outcome.where = Origin(f, o);
-  } else if (outcome.failure == 0) {
-    outcome.failure = first;
-    if (outcome.refusal == 0) outcome.where = Origin(f, o);
-  }
-}
 
-void WriteOutput(std::ostream& out, const std::string& path, const std::string& content) {
-  if (path == "-") {
-    out << content;
-    return;
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << content;
-  file.close();
-  if (!file) throw ToolError(kOutputFailed, "cannot write " + path + ": " + std::strerror(errno));
-}
+ private:
+  std::ostream& out_;
+  Layout layout_;
+};
 
-// Y and Z as the title of a plot shows them.
-std::string PlotTitle(const Options& o, const std::string& formula) {
-  std::string given;
-  if (o.y) given += "Y = " + NumberText(*o.y);
-  if (o.z) given += (given.empty() ? "" : ", ") + std::string("Z = ") + NumberText(*o.z);
-  return given.empty() ? formula : formula + "   (" + given + ")";
-}
-
-void Plot(const Options& o, const std::vector<double>& xs, const std::vector<Row>& rows, const Outcome& outcome) {
-  if (!outcome.anyFinite) {
-    if (outcome.failure == 0 && outcome.refusal == 0) throw ToolError(kEvaluationFailed, "no finite value to draw");
-    return;  // the status reports the failure
+class Evaluation {
+ public:
+  Evaluation(const Options& o, std::vector<Formula> formulas)
+      : o_(o), formulas_(std::move(formulas)), source_(MakeSource(o, formulas_.size())),
+        progress_(!o.quiet, Total()) {
+    const bool haveX = o.x || o.Ranges() || !o.xFile.empty();
+    layout_ = Layout{!o.formulaFile.empty(), haveX, 0, o.digits, o.separator, o.decimalComma};
+    for (const Formula& f : formulas_) layout_.formulaWidth = std::max(layout_.formulaWidth, DisplayWidth(f.text));
+    if (o.format == Options::Format::kCsv) writer_ = CsvWriter(std::cout, layout_);
+    if (o.format == Options::Format::kJson) writer_ = JsonWriter(std::cout, layout_);
+    if (o.format == Options::Format::kText && o.svgFile.empty()) {
+      writer_ = o.Tabulates() ? TableWriter(std::cout, layout_) : std::make_unique<ValueOnly>(std::cout, layout_);
+    }
   }
-  Results results;
-  for (const Row& r : rows) {
-    results.values.push_back(r.value);
-    results.errors.push_back(r.error);
-  }
-  WriteOutput(std::cout, o.svgFile, SvgPlot(PlotTitle(o, rows.front().formula), xs, results));
-}
 
-int Finish(const Outcome& outcome, bool range) {
-  if (outcome.refusal != 0) throw ToolError(kFormulaRejected, outcome.where + LibraryErrorText(outcome.refusal));
-  if (outcome.failure != 0) {
-    throw ToolError(kEvaluationFailed, outcome.where + (range ? "no point could be evaluated; the first failed with " : "") +
-                                           LibraryErrorText(outcome.failure));
-  }
-  return kSuccess;
-}
+  RowWriter* writer() { return writer_.get(); }
 
-int EvaluateAll(const Options& o) {
+  int Run() {
+    for (std::size_t i = 0; i < formulas_.size(); ++i) {
+      if (i > 0) source_->Rewind();
+      Evaluate(formulas_[i], i == 0);
+    }
+    if (writer_) writer_->End();
+    if (!o_.svgFile.empty()) Plot();
+    return Finish();
+  }
+
+ private:
+  std::optional<std::uint64_t> Total() const {
+    const std::optional<std::uint64_t> each = source_->Count();
+    return each ? std::optional<std::uint64_t>(*each * formulas_.size()) : std::nullopt;
+  }
+
+  // Where a formula comes from, in a message.
+  std::string Origin(const Formula& f) const {
+    if (f.line == 0) return "";
+    return (o_.formulaFile == "-" ? std::string("<stdin>") : o_.formulaFile) + ":" + std::to_string(f.line) + ": ";
+  }
+
+  // The linter's findings, one line each: "column 4: code: text" for the formula on the command
+  // line, "FILE:LINE:4: code: text" for one from a file.
+  void SayFindings(const Formula& f, const char* kind) {
+    // With one X, also the findings its value gives (a negative base of a root).
+    const bool oneX = source_->Count() == std::optional<std::uint64_t>(1);
+    for (const Finding& finding : oneX ? Lint(f.text, LintValues{o_.x, o_.y, o_.z}) : Lint(f.text)) {
+      const std::string column = std::to_string(finding.position + 1);
+      const std::string where = f.line == 0 ? "column " + column : Origin(f).substr(0, Origin(f).size() - 2) + ":" + column;
+      Say(std::string(kind) + where + ": " + std::string(LintCodeName(finding.code)) + ": " + finding.text);
+    }
+  }
+
+  void Say(const std::string& line) {
+    progress_.Erase();
+    std::cout.flush();
+    std::cerr << "kalvor: " << line << '\n';
+  }
+
+  // A refused formula: its error, then what the linter knows of it.
+  void Refuse(const Formula& f, int error) {
+    outcome_.refused = true;
+    Say(Origin(f) + LibraryErrorText(error));
+    SayFindings(f, "");
+  }
+
+  // Stores a formula; its error when refused. A character without a Windows-1252 form is named
+  // for a formula on the command line, and is an inadmissible character (error 12) in a file,
+  // as it is to a host.
+  int Store(const Formula& f) {
+    const int error = static_cast<int>(f.line == 0 ? engine_.SetForm(kSlot, Utf8ToWindows1252(f.text), Encoding::kWindows1252)
+                                                   : engine_.SetForm(kSlot, f.text, Encoding::kUtf8));
+    if (error != 0) return error;
+    RequireValues(engine_.FormulaCode(kSlot), o_, layout_.xColumn, Origin(f));
+    if (o_.y || o_.z) {
+      double y = o_.y.value_or(0.0), z = o_.z.value_or(0.0);
+      engine_.InsYZ(kSlot, &y, &z);
+    }
+    return 0;
+  }
+
+  void Evaluate(const Formula& f, bool firstPass) {
+    std::vector<double> xs(kBatch), values(kBatch);
+    std::vector<int32_t> errors(kBatch);
+    if (const int error = Store(f); error != 0) {
+      const std::size_t n = source_->Fill(std::span(xs).first(1));
+      Add({f.line, f.text, n == 1 ? xs[0] : 0.0, 0.0, error});
+      Refuse(f, error);
+      return;
+    }
+    if (!o_.quiet) SayFindings(f, "warning: ");
+    bool someValue = false;
+    int first = 0;
+    ValueTextWatch watch("X");
+    while (const std::size_t n = source_->Fill(xs)) {
+      const std::span<const double> batch(xs.data(), n);
+      EvaluateBatch(engine_, batch, std::span(values).first(n), std::span(errors).first(n));
+      if (first == 0 && !someValue) first = errors[0];
+      for (std::size_t i = 0; i < n; ++i) {
+        Add({f.line, f.text, xs[i], values[i], errors[i]});
+        someValue = someValue || errors[i] == 0;
+        outcome_.anyFinite = outcome_.anyFinite || (errors[i] == 0 && std::isfinite(values[i]));
+        if (firstPass && layout_.xColumn) watch.See(xs[i]);
+      }
+      if (!std::cout.flush()) throw ToolError(kOutputFailed, "cannot write to standard output");
+      progress_.Advance(n);
+    }
+    if (firstPass && !o_.quiet) {
+      progress_.Erase();
+      watch.Report();
+    }
+    if (someValue || first == 0) return;
+    if (first == static_cast<int>(Error::kSyntax)) {
+      Refuse(f, first);
+    } else if (outcome_.failure == 0) {
+      outcome_.failure = first;
+      outcome_.where = Origin(f);
+    }
+  }
+
+  void Add(const Row& row) {
+    if (writer_) writer_->Add(row);
+    if (!o_.svgFile.empty()) {
+      plot_.xs.push_back(row.x);
+      plot_.results.values.push_back(row.value);
+      plot_.results.errors.push_back(row.error);
+    }
+  }
+
+  // Y and Z as the title of a plot shows them.
+  std::string PlotTitle() const {
+    std::string given;
+    if (o_.y) given += "Y = " + NumberText(*o_.y);
+    if (o_.z) given += (given.empty() ? "" : ", ") + std::string("Z = ") + NumberText(*o_.z);
+    const std::string& formula = formulas_.front().text;
+    return given.empty() ? formula : formula + "   (" + given + ")";
+  }
+
+  void Plot() {
+    if (!outcome_.anyFinite) {
+      if (outcome_.failure == 0 && !outcome_.refused) throw ToolError(kEvaluationFailed, "no finite value to draw");
+      return;  // the status reports the failure
+    }
+    const Probe probe = [this](double x) -> std::optional<double> {
+      const double value = engine_.CalcForm(kSlot, x);
+      if (engine_.GetErrNr() != 0) return std::nullopt;
+      return value;
+    };
+    WriteOutput(o_.svgFile, SvgPlot(PlotTitle(), plot_.xs, plot_.results, probe));
+  }
+
+  static void WriteOutput(const std::string& path, const std::string& content) {
+    if (path == "-") {
+      std::cout << content;
+      return;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+    file.close();
+    if (!file) throw ToolError(kOutputFailed, "cannot write " + path + ": " + std::strerror(errno));
+  }
+
+  int Finish() {
+    if (outcome_.refused) return kFormulaRejected;
+    if (outcome_.failure != 0) {
+      const bool range = source_->Count() != std::optional<std::uint64_t>(1);
+      Say(outcome_.where + (range ? "no point could be evaluated; the first failed with " : "") +
+          LibraryErrorText(outcome_.failure));
+      return kEvaluationFailed;
+    }
+    return kSuccess;
+  }
+
+  const Options& o_;
+  std::vector<Formula> formulas_;
+  std::unique_ptr<XSource> source_;
+  Progress progress_;
+  Layout layout_;
+  std::unique_ptr<RowWriter> writer_;
+  Engine engine_;
+  PlotData plot_;
+  Outcome outcome_;
+};
+
+std::vector<Formula> ReadFormulas(const Options& o) {
   std::vector<Formula> formulas;
   if (o.formulaFile.empty()) formulas.push_back({0, o.formulas.front()});
   for (Line& line : o.formulaFile.empty() ? std::vector<Line>() : ReadLines(o.formulaFile)) {
     formulas.push_back({line.number, std::move(line.text)});
   }
-  if (formulas.empty()) throw ToolError(kUsage, "the file holds no formula");
-  if (!o.svgFile.empty() && formulas.size() > 1) throw ToolError(kUsage, "a plot draws one formula; the file holds more");
-  const std::vector<double> xs = XValues(o);
-  if (xs.empty()) throw ToolError(kUsage, "the file of X values holds no value");
-  if (o.x || !o.xFile.empty() || o.Ranges()) WarnAboutValueTexts("X", xs);
-  if (o.y) WarnAboutValueTexts("Y", {*o.y});
-  if (o.z) WarnAboutValueTexts("Z", {*o.z});
-
-  Engine engine;
-  std::vector<Row> rows;
-  Outcome outcome;
-  for (const Formula& f : formulas) Evaluate(engine, f, o, xs, rows, outcome);
-
-  const Layout layout{!o.formulaFile.empty(), o.Ranges() || !o.xFile.empty() || o.x.has_value(),
-                      o.digits, o.separator, o.decimalComma};
-  if (!o.svgFile.empty()) Plot(o, xs, rows, outcome);
-  if (o.format == Options::Format::kCsv) WriteCsv(std::cout, rows, layout);
-  if (o.format == Options::Format::kJson) WriteJson(std::cout, rows, layout);
-  if (o.format == Options::Format::kText && o.svgFile.empty()) {
-    if (!o.Tabulates()) {
-      if (rows.front().error == 0) std::cout << ValueText(rows.front().value, layout) << '\n';
-    } else {
-      WriteTable(std::cout, rows, layout);
-    }
+  if (formulas.empty()) {
+    throw ToolError(kUsage, o.formulaFile == "-" ? "no FORMULA given, and standard input holds none" : "the file holds no formula");
   }
-  return Finish(outcome, xs.size() > 1);
+  if (!o.svgFile.empty() && formulas.size() > 1) throw ToolError(kUsage, "a plot draws one formula; the file holds more");
+  return formulas;
+}
+
+// JSON output stays valid whatever ends the run: the error becomes its last element.
+int EvaluateAll(const Options& o) {
+  std::unique_ptr<Evaluation> evaluation;
+  try {
+    evaluation = std::make_unique<Evaluation>(o, ReadFormulas(o));
+    if (!o.quiet) {
+      for (const auto& [name, value] : {std::pair{"Y", o.y}, std::pair{"Z", o.z}}) {
+        if (!value) continue;
+        ValueTextWatch watch(name);
+        watch.See(*value);
+        watch.Report();
+      }
+    }
+    return evaluation->Run();
+  } catch (const ToolError& e) {
+    if (evaluation && evaluation->writer()) {
+      evaluation->writer()->Fail(e.code(), e.what());
+    } else if (o.format == Options::Format::kJson) {
+      JsonWriter(std::cout, Layout{})->Fail(e.code(), e.what());
+    }
+    throw;
+  }
 }
 
 int Run(const Options& o) {
@@ -201,10 +408,37 @@ int Run(const Options& o) {
 }  // namespace
 }  // namespace kalvor::cli
 
+namespace kalvor::cli {
+namespace {
+
+// Whether an evaluation was asked for as JSON, read before the options are: a command line
+// that cannot be read still gets its error as JSON.
+bool JsonAskedFor(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "check") == 0 || std::strcmp(argv[1], "lint") == 0)) return false;
+  bool json = false, csv = false;
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    json = json || std::strcmp(argv[i], "--json") == 0;
+    csv = csv || std::strcmp(argv[i], "--csv") == 0;
+  }
+  return json && !csv;
+}
+
+Options ReadOptions(int argc, char** argv) {
+  try {
+    return ParseOptions(argc, argv);
+  } catch (const ToolError& e) {
+    if (JsonAskedFor(argc, argv)) JsonWriter(std::cout, Layout{})->Fail(e.code(), e.what());
+    throw;
+  }
+}
+
+}  // namespace
+}  // namespace kalvor::cli
+
 int main(int argc, char** argv) {
   using namespace kalvor::cli;
   try {
-    return Run(ParseOptions(argc, argv));
+    return Run(ReadOptions(argc, argv));
   } catch (const ToolError& e) {
     std::cout.flush();
     std::cerr << "kalvor: " << e.what() << '\n';

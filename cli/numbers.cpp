@@ -1,5 +1,6 @@
 #include "numbers.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,7 +13,8 @@ namespace {
 // Enough for any double in fixed notation with up to 340 decimals.
 using NumberBuffer = std::array<char, 720>;
 
-constexpr long kMaxPoints = 1'000'000;
+// A count of points that a double still counts exactly.
+constexpr double kMaxCount = 9007199254740992.0;  // 2^53
 
 // Grid points are computed as from + i * step, whose last bits are noise (0.1 * 3 is
 // 0.30000000000000004). Rounding each to 15 significant digits of the range's largest end gives
@@ -27,13 +29,13 @@ double Tidy(double value, double scale) {
   return tidy + 0.0;  // no negative zero
 }
 
-long StepCount(double from, double to, double step) {
+std::uint64_t StepCount(double from, double to, double step) {
   const double intervals = (to - from) / step;
   if (step == 0.0 || !std::isfinite(intervals) || intervals < -1e-9) {
     throw ToolError(kUsage, "--step must be a non-zero number leading from --from to --to");
   }
-  if (intervals >= kMaxPoints) throw ToolError(kUsage, "the range holds too many points");
-  return static_cast<long>(std::floor(intervals + 1e-9)) + 1;
+  if (intervals >= kMaxCount - 1) throw ToolError(kUsage, "the range holds more points than a double counts (2^53)");
+  return static_cast<std::uint64_t>(std::floor(intervals + 1e-9)) + 1;
 }
 
 }  // namespace
@@ -48,6 +50,7 @@ std::optional<double> ParseNumber(std::string_view text) {
 }
 
 std::string NumberText(double value) {
+  if (std::isnan(value)) return "nan";  // one spelling, whatever the sign bit says
   NumberBuffer buffer;
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), result.ptr);
@@ -61,21 +64,20 @@ std::string FixedText(double value, int decimals) {
   return std::string(buffer.data(), result.ptr);
 }
 
-std::vector<double> Grid(double from, double to, std::optional<double> step, long points) {
+Grid::Grid(double from, double to, std::optional<double> step, long points) : from_(from), to_(to) {
   if (!std::isfinite(from) || !std::isfinite(to)) {
     throw ToolError(kUsage, "--from and --to must be finite numbers");
   }
-  if (!step && (points < 1 || points > kMaxPoints)) {
-    throw ToolError(kUsage, "--points must be between 1 and 1000000");
-  }
-  const long count = step ? StepCount(from, to, *step) : points;
-  const double spacing = step ? *step : (count > 1 ? (to - from) / static_cast<double>(count - 1) : 0.0);
-  const double scale = std::max(std::fabs(from), std::fabs(to));
-  std::vector<double> xs;
-  xs.reserve(static_cast<std::size_t>(count));
-  for (long i = 0; i < count; ++i) xs.push_back(Tidy(from + static_cast<double>(i) * spacing, scale));
-  if (!step && count > 1) xs.back() = to;
-  return xs;
+  if (!step && points < 1) throw ToolError(kUsage, "--points must be at least 1");
+  count_ = step ? StepCount(from, to, *step) : static_cast<std::uint64_t>(points);
+  spacing_ = step ? *step : (count_ > 1 ? (to - from) / static_cast<double>(count_ - 1) : 0.0);
+  scale_ = std::max(std::fabs(from), std::fabs(to));
+  lastIsTo_ = !step && count_ > 1;
+}
+
+double Grid::At(std::uint64_t i) const {
+  if (lastIsTo_ && i == count_ - 1) return to_;
+  return Tidy(from_ + static_cast<double>(i) * spacing_, scale_);
 }
 
 }  // namespace kalvor::cli

@@ -28,6 +28,7 @@ struct Options {
   char separator = ',';
   bool decimalComma = false;
   std::string svgFile;  // "-" is standard output
+  bool quiet = false;   // no warnings and no progress line on standard error
 
   bool Ranges() const { return from || to || step || points; }
   // More than one row: a range, a file of X or of formulas, or a table format asked for.

@@ -230,8 +230,8 @@ struct Point {
 
 class Canvas {
  public:
-  Canvas(Range xs, const ValueAxis& values)
-      : x_(xs), axis_(values), y_(values.range), xTicks_(FittingXTicks(x_)), yTicks_(y_) {
+  Canvas(Range xs, const ValueAxis& values, const Probe& probe)
+      : x_(xs), axis_(values), y_(values.range), xTicks_(FittingXTicks(x_)), yTicks_(y_), probe_(probe) {
     y_ = ToWholeTicks(y_, yTicks_);
     yTicks_ = yTicks_.Within(y_);
     if (axis_.clippedLow) axis_.range.low = y_.low;
@@ -288,20 +288,26 @@ class Canvas {
   void Curve(std::span<const double> xs, const Results& results) {
     const std::vector<std::size_t> kept = Thinned(xs, results, x_);
     std::string marks;
-    std::optional<Point> last;  // the previous drawn point, inside the axis or not
+    Point last{0.0, 0.0};  // the previous drawn point, inside the axis or not
+    bool continues = false;  // whether the curve runs on from `last`
     for (const std::size_t i : kept) {
       if (!Drawn(results, i)) {
         EndPiece();
-        last.reset();
+        continues = false;
         continue;
       }
       const Point p{xs[i], results.values[i]};
-      if (!last) {
+      if (continues && Jumps(last, p)) {
+        EndPiece();
+        continues = false;
+      }
+      if (!continues) {
         if (Inside(p.y)) Extend(p);
       } else {
-        Segment(*last, p, marks);
+        Segment(last, p, marks);
       }
       last = p;
+      continues = true;
     }
     EndPiece();
     if (!path_.empty()) {
@@ -315,6 +321,26 @@ class Canvas {
 
  private:
   bool Inside(double y) const { return y >= axis_.range.low && y <= axis_.range.high; }
+
+  // Whether the curve jumps between a and b rather than runs: halving the interval again and
+  // again, always into the half with the larger rise, a continuous stretch rises less and less,
+  // while a pole or a step keeps its rise (or a point in between fails). Only rises of more
+  // than a quarter of the value axis are looked at.
+  bool Jumps(Point a, Point b) const {
+    const double span = axis_.range.high - axis_.range.low;
+    const double rise = std::fabs(b.y - a.y);
+    if (!probe_ || !(rise > span / 4)) return false;
+    for (int i = 0; i < 48 && a.x != b.x; ++i) {
+      const double x = a.x + (b.x - a.x) / 2;
+      if (x == a.x || x == b.x) break;
+      const std::optional<double> y = probe_(x);
+      if (!y || !std::isfinite(*y)) return true;
+      const Point m{x, *y};
+      if (std::fabs(m.y - a.y) >= std::fabs(b.y - m.y)) b = m;
+      else a = m;
+    }
+    return std::fabs(b.y - a.y) > rise / 2;
+  }
 
   // The part of the segment from a to b that lies inside the value axis.
   void Segment(Point a, Point b, std::string& marks) {
@@ -337,12 +363,9 @@ class Canvas {
       marks += Mark(in);
       Extend(in);
       Extend(b);
-    } else if (edgeOf(a.y) != edgeOf(b.y)) {  // passes through from edge to edge
-      const Point in = cross(edgeOf(a.y)), out = cross(edgeOf(b.y));
-      Extend(in);
-      Extend(out);
-      EndPiece();
     }
+    // Both outside: from one side of the clipped axis to the other the curve jumps (a pole, as
+    // of TAN at 90°) rather than passes, so nothing is drawn between them.
   }
 
   // A small triangle at the frame, pointing the way the curve went on.
@@ -394,15 +417,16 @@ class Canvas {
   ValueAxis axis_;
   Range y_;
   Ticks xTicks_, yTicks_;
+  const Probe& probe_;
   std::string svg_, path_, dots_, piece_, lastX_, lastY_;
   std::size_t length_ = 0;
 };
 
 }  // namespace
 
-std::string SvgPlot(std::string_view title, std::span<const double> xs, const Results& results) {
+std::string SvgPlot(std::string_view title, std::span<const double> xs, const Results& results, const Probe& probe) {
   const auto [lowest, highest] = std::minmax_element(xs.begin(), xs.end());
-  Canvas canvas(Widened({*lowest, *highest}), ValueRange(results));
+  Canvas canvas(Widened({*lowest, *highest}), ValueRange(results), probe);
   canvas.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   canvas.Raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"480\" "
              "viewBox=\"0 0 720 480\" font-family=\"sans-serif\" font-size=\"12\">\n");

@@ -67,43 +67,122 @@ std::string ValueText(double value, const Layout& layout) {
   return std::string(buffer.data(), result.ptr);
 }
 
-void WriteTable(std::ostream& out, const std::vector<Row>& rows, const Layout& layout) {
-  std::size_t formulaWidth = 9;
-  for (const Row& r : rows) formulaWidth = std::max(formulaWidth, r.formula.size() + 2);
-  if (layout.formulaColumn) out << Padded("formula", formulaWidth);
-  if (layout.xColumn) out << Padded("x", kColumn);
-  out << "value\n";
-  for (const Row& r : rows) {
-    if (layout.formulaColumn) out << Padded(r.formula, formulaWidth);
-    if (layout.xColumn) out << Padded(NumberText(r.x), kColumn);
-    out << (r.error == 0 ? ValueText(r.value, layout) : LibraryErrorText(r.error)) << '\n';
+std::size_t DisplayWidth(std::string_view utf8) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
+    i += length;
+    const bool zero = (c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F) || (c >= 0xFE00 && c <= 0xFE0F) ||
+                      c == 0xFEFF || (c >= 0x20D0 && c <= 0x20FF);
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+                      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+                      (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+    width += zero ? 0 : wide ? 2 : 1;
   }
+  return width;
 }
 
-void WriteCsv(std::ostream& out, const std::vector<Row>& rows, const Layout& layout) {
-  const char s = layout.separator;
-  if (layout.formulaColumn) out << "formula" << s;
-  if (layout.xColumn) out << "x" << s;
-  out << "value" << s << "error\n";
-  for (const Row& r : rows) {
-    if (layout.formulaColumn) out << CsvField(r.formula, s) << s;
-    if (layout.xColumn) out << CsvNumber(NumberText(r.x), layout) << s;
-    out << (r.error == 0 ? CsvNumber(ValueText(r.value, layout), layout) : "") << s << r.error << '\n';
-  }
-}
+namespace {
 
-void WriteJson(std::ostream& out, const std::vector<Row>& rows, const Layout& layout) {
-  out << "[";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    out << (i == 0 ? "\n" : ",\n") << "  {";
-    if (layout.formulaColumn) out << "\"line\": " << r.line << ", \"formula\": " << JsonString(r.formula) << ", ";
-    if (layout.xColumn) out << "\"x\": " << JsonNumber(r.x, Layout{}) << ", ";
-    out << "\"value\": " << (r.error == 0 ? JsonNumber(r.value, layout) : "null") << ", \"error\": " << r.error;
-    if (r.error != 0) out << ", \"message\": " << JsonString(ErrorTextUtf8(r.error));
-    out << "}";
+class Table : public RowWriter {
+ public:
+  Table(std::ostream& out, const Layout& layout)
+      : out_(out), layout_(layout), width_(std::max<std::size_t>(9, layout.formulaWidth + 2)) {}
+  void End() override { Header(); }
+  void Fail(int, const std::string&) override {}
+  void Add(const Row& r) override {
+    Header();
+    if (layout_.formulaColumn) out_ << r.formula << std::string(width_ - std::min(width_, DisplayWidth(r.formula)), ' ');
+    if (layout_.xColumn) out_ << Padded(NumberText(r.x), kColumn);
+    out_ << (r.error == 0 ? ValueText(r.value, layout_) : LibraryErrorText(r.error)) << '\n';
   }
-  out << (rows.empty() ? "]\n" : "\n]\n");
-}
+
+ private:
+  // The header comes with the first row, so that a run that fails at once prints nothing.
+  void Header() {
+    if (started_) return;
+    started_ = true;
+    if (layout_.formulaColumn) out_ << Padded("formula", width_);
+    if (layout_.xColumn) out_ << Padded("x", kColumn);
+    out_ << "value\n";
+  }
+
+  std::ostream& out_;
+  Layout layout_;
+  std::size_t width_;
+  bool started_ = false;
+};
+
+class Csv : public RowWriter {
+ public:
+  Csv(std::ostream& out, const Layout& layout) : out_(out), layout_(layout) {}
+  void End() override { Header(); }
+  void Fail(int, const std::string&) override {}
+  void Add(const Row& r) override {
+    Header();
+    const char s = layout_.separator;
+    if (layout_.formulaColumn) out_ << CsvField(std::string(r.formula), s) << s;
+    if (layout_.xColumn) out_ << CsvNumber(NumberText(r.x), layout_) << s;
+    out_ << (r.error == 0 ? CsvNumber(ValueText(r.value, layout_), layout_) : "") << s << r.error << '\n';
+  }
+
+ private:
+  void Header() {
+    if (started_) return;
+    started_ = true;
+    const char s = layout_.separator;
+    if (layout_.formulaColumn) out_ << "formula" << s;
+    if (layout_.xColumn) out_ << "x" << s;
+    out_ << "value" << s << "error\n";
+  }
+
+  std::ostream& out_;
+  Layout layout_;
+  bool started_ = false;
+};
+
+class Json : public RowWriter {
+ public:
+  Json(std::ostream& out, const Layout& layout) : out_(out), layout_(layout) { out_ << "["; }
+  void Add(const Row& r) override {
+    Open();
+    if (layout_.formulaColumn) out_ << "\"line\": " << r.line << ", \"formula\": " << JsonString(r.formula) << ", ";
+    if (layout_.xColumn) out_ << "\"x\": " << JsonNumber(r.x, Layout{}) << ", ";
+    out_ << "\"value\": " << (r.error == 0 ? JsonNumber(r.value, layout_) : "null") << ", \"error\": " << r.error;
+    if (r.error != 0) out_ << ", \"message\": " << JsonString(ErrorTextUtf8(r.error));
+    out_ << "}";
+  }
+  void End() override {
+    if (ended_) return;
+    ended_ = true;
+    out_ << (empty_ ? "]\n" : "\n]\n");
+  }
+  // The error that ends the run, as the tool's exit status and message.
+  void Fail(int status, const std::string& message) override {
+    if (ended_) return;
+    Open();
+    out_ << "\"status\": " << status << ", \"message\": " << JsonString(message) << "}";
+    End();
+  }
+
+ private:
+  void Open() {
+    out_ << (empty_ ? "\n" : ",\n") << "  {";
+    empty_ = false;
+  }
+  std::ostream& out_;
+  Layout layout_;
+  bool empty_ = true, ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RowWriter> TableWriter(std::ostream& out, const Layout& layout) { return std::make_unique<Table>(out, layout); }
+std::unique_ptr<RowWriter> CsvWriter(std::ostream& out, const Layout& layout) { return std::make_unique<Csv>(out, layout); }
+std::unique_ptr<RowWriter> JsonWriter(std::ostream& out, const Layout& layout) { return std::make_unique<Json>(out, layout); }
 
 }  // namespace kalvor::cli

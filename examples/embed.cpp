@@ -1,4 +1,5 @@
-// Embedding Kalvor from C++20: one engine per thread, errors as numbers with German texts.
+// Embedding Kalvor from C++20: one engine per thread, texts in UTF-8, errors as kalvor::Error
+// with German texts.
 #include <kalvor.hpp>
 
 #include <array>
@@ -8,9 +9,9 @@
 int main() {
   kalvor::Engine engine;  // independent of every other engine and of the C exports
 
-  // SetForm returns the error number: 0 when the formula is accepted.
-  if (const int error = engine.SetForm(1, "X^2 - Y"); error != 0) {
-    std::cerr << "error " << error << ": " << kalvor::ErrorTextUtf8(error) << '\n';
+  // SetForm returns the error, kalvor::Error::kNone (comparable with 0) when the formula is accepted.
+  if (const kalvor::Error error = engine.SetForm(1, "X^2 - Y"); error != 0) {
+    std::cerr << "error " << kalvor::ErrorNumber(error) << ": " << kalvor::ErrorText(error) << '\n';
     return 1;
   }
   double y = 2.0, z = 0.0;
@@ -28,21 +29,23 @@ int main() {
     if (errors[i] == kalvor::Error::kNone) {
       std::cout << values[i] << '\n';
     } else {
-      std::cout << "error " << errors[i] << ", " << kalvor::ErrorTextUtf8(errors[i]) << '\n';
+      std::cout << "error " << errors[i] << ", " << kalvor::ErrorText(errors[i]) << '\n';
     }
   }
 
-  // Formulas typed in UTF-8 ("°" is two bytes there) are converted to the library's Windows-1252.
-  if (engine.SetForm(1, "SIN((X)\u00B0)", kalvor::Encoding::kUtf8) != 0) return 1;
+  // Texts are UTF-8 ("°" is two bytes there), converted to the library's Windows-1252; the C
+  // exports' bytes are kalvor::Encoding::kWindows1252.
+  if (engine.SetForm(1, "SIN((X)\u00B0)") != 0) return 1;
+  if (engine.SetForm(1, "SIN((X)\xB0)", kalvor::Encoding::kWindows1252) != 0) return 1;
   std::cout << "SIN((X)\u00B0) at X = 90: " << engine.CalcForm(1, 90) << '\n';
 
   // The linter says where a formula means something other than it seems.
-  for (const kalvor::Finding& finding : kalvor::Lint("-X^2", kalvor::Encoding::kUtf8)) {
+  for (const kalvor::Finding& finding : kalvor::Lint("-X^2")) {
     std::cout << "-X^2: " << kalvor::LintCodeName(finding.code) << " at byte " << finding.position << '\n';
   }
 
   // Rejected formulas report their number straight away.
-  const int error = engine.SetForm(1, "(1+2))");
-  std::cout << "(1+2)): error " << error << ", " << kalvor::ErrorTextUtf8(error) << '\n';
+  const kalvor::Error error = engine.SetForm(1, "(1+2))");
+  std::cout << "(1+2)): error " << kalvor::ErrorNumber(error) << ", " << kalvor::ErrorText(error) << '\n';
   return 0;
 }

@@ -10,7 +10,7 @@ installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" = 'in
 # bash scripts/setup.sh --native: only what building and testing for Linux needs (the library,
 # the tool, the help and their tests), without Wine, mingw-w64 or the benchmarks' peers.
 if [ "${1:-}" == --native ]; then
-  native=(build-essential cmake ninja-build pkg-config libgtest-dev halibut libxml2-utils man-db)
+  native=(build-essential cmake ninja-build pkg-config libgtest-dev halibut libxml2-utils man-db jq)
   missing=()
   for p in "${native[@]}"; do
     installed "$p" || missing+=("$p")
@@ -32,7 +32,7 @@ packages=(
   g++-i686-linux-gnu qemu-user
   wine wine32 wine64 fonts-wine xvfb xdotool x11-utils imagemagick
   halibut
-  libxml2-utils
+  libxml2-utils jq
   man-db
   debootstrap lintian llvm
   g++-aarch64-linux-gnu googletest

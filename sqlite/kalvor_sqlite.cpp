@@ -52,7 +52,7 @@ class Cache {
     auto stored = std::make_unique<Stored>();
     stored->text.assign(text);
     stored->engine.SetPresenter({});
-    stored->refusal = stored->engine.SetForm(1, stored->text, kalvor::Encoding::kUtf8);
+    stored->refusal = kalvor::ErrorNumber(stored->engine.SetForm(1, stored->text, kalvor::Encoding::kUtf8));
     order_.push_front(std::move(stored));
     index_.emplace(order_.front()->text, order_.begin());
     return *order_.front();

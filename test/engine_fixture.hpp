@@ -22,7 +22,7 @@ class EngineTest : public ::testing::Test {
   EngineTest() {
     engine.SetPresenter([this](Window owner, Window, std::string_view text, std::string_view) {
       shown.push_back({owner, std::string(text)});
-    });
+    }, Encoding::kWindows1252);  // the C exports' bytes
   }
 
   // Stores `text` in `slot` (whole text, silent) and returns the error number it reported.

@@ -44,10 +44,10 @@ const Trap kTraps[] = {
     {"(-8)^(1/3)", LintCode::kNegativeBase, 0, "is 1: a negative base takes its exponent rounded"},
     {"-8^(1/3)", LintCode::kNegativeBase, 0, "write -(8^(1/3))"},
     {"(-X)^0.5", LintCode::kNegativeBase, 0, "0.5 becomes 0"},
-    {"cosins(x)", LintCode::kJoinedNames, 0, "reads the formula as the code cs(x)"},
+    {"cosins(x)", LintCode::kJoinedNames, 0, "reads the formula as COS(SIN(X))"},
     {"ln(x)", LintCode::kUnknownName, 0, "\"ln\" is no name of the language (error 12); write LOG"},
     {"2*asin(x)", LintCode::kUnknownName, 2, "write ARCSIN"},
-    {"cot(x)", LintCode::kUnknownName, 0, "write 1/TAN(...)"},
+    {"cot(x)", LintCode::kUnknownName, 0, "it has no COT; write 1/TAN(x)"},
     {"x+foo", LintCode::kUnknownName, 2, "\"foo\""},
     {"1+2+@3", LintCode::kUnknownCharacter, 4, "\"@\""},
     {"2\xC3\x97" "3", LintCode::kUnknownCharacter, 1, "write *"},
@@ -93,7 +93,7 @@ TEST(Lint, FlagsEveryTrap) {
 
 // One construct, one finding: SIN^2(X) is no ignored rest as well.
 TEST(Lint, FunctionPowerComesAlone) {
-  const std::vector<Finding> findings = kalvor::Lint("SIN^2(X)");
+  const std::vector<Finding> findings = kalvor::Lint("SIN^2(X)", Encoding::kWindows1252);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].code, LintCode::kFunctionPower);
 }
@@ -128,20 +128,20 @@ TEST(Lint, LeavesOrdinaryFormulasAlone) {
 
 // A position is a byte offset in the text as given: "°" is one byte in Windows-1252, two in UTF-8.
 TEST(Lint, PositionsCountTheBytesOfTheGivenEncoding) {
-  const std::vector<Finding> latin = kalvor::Lint("(90\xB0)+4!");
+  const std::vector<Finding> latin = kalvor::Lint("(90\xB0)+4!", Encoding::kWindows1252);
   const std::vector<Finding> utf8 = kalvor::Lint("(90\xC2\xB0)+4!", Encoding::kUtf8);
   ASSERT_EQ(latin.size(), 1u);
   ASSERT_EQ(utf8.size(), 1u);
   EXPECT_EQ(latin[0].position, 7u);
   EXPECT_EQ(utf8[0].position, 8u);
   // UTF-8 passed as Windows-1252 is named as such.
-  const std::vector<Finding> mixed = kalvor::Lint("(90\xC2\xB0)");
+  const std::vector<Finding> mixed = kalvor::Lint("(90\xC2\xB0)", Encoding::kWindows1252);
   ASSERT_FALSE(mixed.empty());
   EXPECT_NE(mixed[0].text.find("looks like UTF-8"), std::string::npos) << mixed[0].text;
   // The text ends at its first NUL byte, as it does for the library.
   EXPECT_TRUE(kalvor::Lint(std::string_view("x+1\0 2X", 8), Encoding::kUtf8).empty());
   // Quotes come back in UTF-8 from either.
-  EXPECT_NE(kalvor::Lint("SIN45\xB0")[0].text.find("(45\xC2\xB0)"), std::string::npos);
+  EXPECT_NE(kalvor::Lint("SIN45\xB0", Encoding::kWindows1252)[0].text.find("(45\xC2\xB0)"), std::string::npos);
 }
 
 // Random texts from the language's pieces and some bytes outside it: every finding points into

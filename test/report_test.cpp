@@ -79,22 +79,22 @@ TEST(Catalogue, HoldsExactlyTheTwentyTwoNumbers) {
   int found = 0;
   for (int n = -1; n <= 100; ++n) {
     const bool listed = std::find(std::begin(numbers), std::end(numbers), n) != std::end(numbers);
-    EXPECT_EQ(!ErrorText(n).empty(), listed) << n;
+    EXPECT_EQ(!ErrorText(n, Encoding::kWindows1252).empty(), listed) << n;
     found += listed;
   }
   EXPECT_EQ(found, 22);
 }
 
 TEST(Catalogue, TextsAreTheExactWindows1252Bytes) {
-  EXPECT_EQ(ErrorText(2), "kein verwertbarer mathematischer Ausdruck");
-  EXPECT_EQ(ErrorText(5), "Term zwischen Klammern fehlt: ...()...");
-  EXPECT_EQ(ErrorText(6), "Operator zwischen Klammern fehlt: ...)(...");
-  EXPECT_EQ(ErrorText(8), "Fakult\xE4t: keine Zahl angegeben oder Einklammerung fehlt");
-  EXPECT_EQ(ErrorText(26), "Fakult\xE4t: (x > 150) = Gefahr \xDC" "berlauffehler");
-  EXPECT_EQ(ErrorText(26).size(), 43u);
-  EXPECT_EQ(ErrorText(38), "AreaTangens: (|x| => 1)");
-  EXPECT_EQ(ErrorText(40), "AreaCotangens: (|x| <= 1)");
-  EXPECT_EQ(ErrorText(52), "undefinierter Berechnungs-Fehler");
+  EXPECT_EQ(ErrorText(2, Encoding::kWindows1252), "kein verwertbarer mathematischer Ausdruck");
+  EXPECT_EQ(ErrorText(5, Encoding::kWindows1252), "Term zwischen Klammern fehlt: ...()...");
+  EXPECT_EQ(ErrorText(6, Encoding::kWindows1252), "Operator zwischen Klammern fehlt: ...)(...");
+  EXPECT_EQ(ErrorText(8, Encoding::kWindows1252), "Fakult\xE4t: keine Zahl angegeben oder Einklammerung fehlt");
+  EXPECT_EQ(ErrorText(26, Encoding::kWindows1252), "Fakult\xE4t: (x > 150) = Gefahr \xDC" "berlauffehler");
+  EXPECT_EQ(ErrorText(26, Encoding::kWindows1252).size(), 43u);
+  EXPECT_EQ(ErrorText(38, Encoding::kWindows1252), "AreaTangens: (|x| => 1)");
+  EXPECT_EQ(ErrorText(40, Encoding::kWindows1252), "AreaCotangens: (|x| <= 1)");
+  EXPECT_EQ(ErrorText(52, Encoding::kWindows1252), "undefinierter Berechnungs-Fehler");
   EXPECT_EQ(ErrorTextUtf8(24), "Fakult\xC3\xA4t: (x < 0) oder x nicht ganzzahlig");
 }
 

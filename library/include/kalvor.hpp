@@ -5,10 +5,15 @@
 #ifndef KALVOR_HPP
 #define KALVOR_HPP
 
+#if !defined(__cplusplus) || (__cplusplus < 202002L && (!defined(_MSVC_LANG) || _MSVC_LANG < 202002L))
+#  error "kalvor.hpp needs C++20 (for example -std=c++20); from C or an older C++ include kalvor.h"
+#else  // the interface, read by C++20 alone (an older compiler stops at the line above)
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,8 +33,8 @@ namespace kalvor {
 
 using Window = void*;
 
-// The library's error numbers. GetErrNr and SetForm return them as plain numbers, which compare
-// with these directly (engine.SetForm(1, text) == kalvor::Error::kNone).
+// The library's error numbers. SetForm returns them as this enum, GetErrNr as plain numbers; the
+// two compare directly (engine.SetForm(1, text) != 0, engine.GetErrNr() == kalvor::Error::kNone).
 enum class Error : int32_t {
   kNone = 0,
   kEmptyFormula = 2,
@@ -58,11 +63,15 @@ enum class Error : int32_t {
 
 constexpr bool operator==(int32_t number, Error error) noexcept { return number == static_cast<int32_t>(error); }
 
-// How a formula text is encoded: the library's own Windows-1252 ("°" is the byte 0xB0), or UTF-8.
-enum class Encoding { kWindows1252, kUtf8 };
+// An error's number, for printing or a switch over plain numbers.
+constexpr int32_t ErrorNumber(Error error) noexcept { return static_cast<int32_t>(error); }
+
+// How a text is encoded: UTF-8, the default of this interface, or the library's own
+// Windows-1252 ("°" is the byte 0xB0), which the C exports read and write.
+enum class Encoding { kUtf8, kWindows1252 };
 
 // Shows one error message. Receives the owner window given to the latest SetForm, the window that
-// was active then, and the message text and caption as Windows-1252 bytes.
+// was active then, and the message text and caption (UTF-8 unless SetPresenter says otherwise).
 using Presenter =
     std::function<void(Window owner, Window active, std::string_view text, std::string_view caption)>;
 
@@ -104,10 +113,11 @@ class KALVOR_CXX_API Engine {
   void InsYZ(int index, double* y, double* z) noexcept;
   void CalcForm(int index, double* x) noexcept;
 
-  // Stores `text` (up to its first NUL) in a slot; returns and clears the error. A UTF-8 text is
-  // converted first; a character without a Windows-1252 form is an inadmissible one (error 12).
-  [[nodiscard]] int32_t SetForm(int index, std::string_view text, Window owner = nullptr);
-  [[nodiscard]] int32_t SetForm(int index, std::string_view text, Encoding encoding, Window owner = nullptr);
+  // Stores `text` (up to its first NUL) in a slot; returns and clears the error. A UTF-8 text
+  // (the default) is converted first; a character without a Windows-1252 form is an
+  // inadmissible one (error 12). Encoding::kWindows1252 takes the bytes as the C export does.
+  [[nodiscard]] Error SetForm(int index, std::string_view text, Window owner = nullptr);
+  [[nodiscard]] Error SetForm(int index, std::string_view text, Encoding encoding, Window owner = nullptr);
 
   // Evaluates a slot for X and returns its value (0.0 after an error, which stays latched).
   template <class Number>
@@ -133,8 +143,9 @@ class KALVOR_CXX_API Engine {
   [[nodiscard]] Results CalcForm(int index, std::span<const double> xs, Threads threads);
 
   // Replaces the way messages are shown in message mode (the default: a message box on Windows,
-  // one UTF-8 line on standard error elsewhere). An empty presenter shows nothing.
-  void SetPresenter(Presenter presenter);
+  // one UTF-8 line on standard error elsewhere). An empty presenter shows nothing. It receives
+  // the texts in `encoding`.
+  void SetPresenter(Presenter presenter, Encoding encoding = Encoding::kUtf8);
 
   // The working code of a slot, as the evaluator reads it; empty for an invalid index.
   [[nodiscard]] std::string FormulaCode(int index) const;
@@ -148,14 +159,18 @@ class KALVOR_CXX_API Engine {
 // The cores this process may run on (its CPU affinity), at least 1.
 [[nodiscard]] KALVOR_CXX_API unsigned AvailableCores() noexcept;
 
-// The German text of an error number, as Windows-1252 bytes; empty for a number not in the table.
-[[nodiscard]] KALVOR_CXX_API std::string_view ErrorText(int number) noexcept;
+// The German text of an error number, in UTF-8 or as the library's Windows-1252 bytes; empty for
+// a number not in the table.
+[[nodiscard]] KALVOR_CXX_API std::string_view ErrorText(int number, Encoding encoding = Encoding::kUtf8) noexcept;
+[[nodiscard]] inline std::string_view ErrorText(Error error, Encoding encoding = Encoding::kUtf8) noexcept {
+  return ErrorText(static_cast<int>(error), encoding);
+}
 
-// The same text converted to UTF-8.
+// The UTF-8 text as a string.
 [[nodiscard]] KALVOR_CXX_API std::string ErrorTextUtf8(int number);
 
-// The caption of every message box the library shows (Windows-1252).
-[[nodiscard]] KALVOR_CXX_API std::string_view MessageCaption() noexcept;
+// The caption of every message box the library shows.
+[[nodiscard]] KALVOR_CXX_API std::string_view MessageCaption(Encoding encoding = Encoding::kUtf8) noexcept;
 
 // The decimal text in which the library writes a value of X, Y or Z into a formula: 16
 // significant digits in fixed-point notation ("1e-16" becomes "0"). A formula sees the value as
@@ -207,12 +222,23 @@ struct Finding {
 };
 
 // The findings in the order of their positions.
-[[nodiscard]] KALVOR_CXX_API std::vector<Finding> Lint(std::string_view text,
-                                                       Encoding encoding = Encoding::kWindows1252);
+[[nodiscard]] KALVOR_CXX_API std::vector<Finding> Lint(std::string_view text, Encoding encoding = Encoding::kUtf8);
+
+// Values of X, Y and Z for the findings that depend on them: where they make a power's base
+// negative and its exponent no whole number (which the library rounds), the linter says so as
+// a negative-base finding. Values not given are 1.
+struct LintValues {
+  std::optional<double> x, y, z;
+};
+
+// The findings, with those that the values give.
+[[nodiscard]] KALVOR_CXX_API std::vector<Finding> Lint(std::string_view text, const LintValues& values,
+                                                       Encoding encoding = Encoding::kUtf8);
 
 // The code's short name, such as "function-power".
 [[nodiscard]] KALVOR_CXX_API std::string_view LintCodeName(LintCode code) noexcept;
 
 }  // namespace kalvor
 
+#endif  // C++20
 #endif  // KALVOR_HPP

@@ -81,17 +81,14 @@ void Engine::CalcForm(int index, double* x) noexcept {
 
 // The library clears a rejected text in place, so it works on a copy of the caller's view. Only
 // making that copy can throw (std::bad_alloc).
-int32_t Engine::SetForm(int index, std::string_view text, Window owner) {
-  std::string copy(text);
-  SetForm(index, copy.data(), -2, owner);  // a negative length other than -1 takes the whole text
-  return GetErrNr();
+Error Engine::SetForm(int index, std::string_view text, Window owner) {
+  return SetForm(index, text, Encoding::kUtf8, owner);
 }
 
-int32_t Engine::SetForm(int index, std::string_view text, Encoding encoding, Window owner) {
-  if (encoding == Encoding::kWindows1252) return SetForm(index, text, owner);
-  detail::Converted converted = detail::FromUtf8(text);
-  SetForm(index, converted.text.data(), -2, owner);
-  return GetErrNr();
+Error Engine::SetForm(int index, std::string_view text, Encoding encoding, Window owner) {
+  std::string copy = encoding == Encoding::kUtf8 ? std::move(detail::FromUtf8(text).text) : std::string(text);
+  SetForm(index, copy.data(), -2, owner);  // a negative length other than -1 takes the whole text
+  return static_cast<Error>(GetErrNr());
 }
 
 double Engine::CalcValue(int index, double x) noexcept {
@@ -122,8 +119,14 @@ std::size_t Engine::CalcForm(int index, std::span<const double> xs, std::span<do
   return count;
 }
 
-void Engine::SetPresenter(Presenter presenter) {
-  if (state_) state_->presenter = std::move(presenter);
+void Engine::SetPresenter(Presenter presenter, Encoding encoding) {
+  if (!state_) return;
+  if (encoding == Encoding::kUtf8 && presenter) {
+    presenter = [show = std::move(presenter)](Window owner, Window active, std::string_view text, std::string_view caption) {
+      show(owner, active, ToUtf8(text), ToUtf8(caption));
+    };
+  }
+  state_->presenter = std::move(presenter);
 }
 
 std::string Engine::FormulaCode(int index) const {

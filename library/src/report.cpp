@@ -10,9 +10,9 @@ std::string Report(State& state) {
   state.reportedError = state.pendingError;
   state.pendingError = 0;
   if (state.owner == nullptr || !state.presenter) return {};
-  const std::string_view text = ErrorText(state.reportedError).substr(0, kMaxMessage);
+  const std::string_view text = ErrorText(state.reportedError, Encoding::kWindows1252).substr(0, kMaxMessage);
   try {
-    state.presenter(state.owner, state.active, text, MessageCaption().substr(0, kMaxMessage));
+    state.presenter(state.owner, state.active, text, MessageCaption(Encoding::kWindows1252).substr(0, kMaxMessage));
   } catch (...) {
     // A failing presenter must not take the library down; the error stays latched.
   }

@@ -62,7 +62,7 @@ class Formula {
   // The error number of the text or of Y and Z (0: stored).
   Formula(const std::string& text, double y, double z) {
     engine_.SetPresenter({});
-    error_ = engine_.SetForm(1, text, kalvor::Encoding::kUtf8);
+    error_ = kalvor::ErrorNumber(engine_.SetForm(1, text, kalvor::Encoding::kUtf8));
     if (error_ == 0) {
       engine_.InsYZ(1, &y, &z);
       error_ = engine_.GetErrNr();

@@ -16,10 +16,11 @@ fail() {
   failures=$((failures + 1))
 }
 
-# run ARGS...: runs the tool, keeping status, stdout and stderr.
+# run ARGS...: runs the tool, keeping status, stdout and stderr. Standard input is empty and
+# no terminal, as in a script (the tool reads formulas from it when none is given).
 run() {
   args=("$@")
-  "$kalvor" "$@" >"$work/out" 2>"$work/err"
+  "$kalvor" "$@" >"$work/out" 2>"$work/err" </dev/null
   status=$?
 }
 
@@ -41,9 +42,17 @@ expect() {
 expect_error() {
   local want_status=$1 message=$2
   shift 3
-  run "$@"
-  [ "$status" -eq "$want_status" ] || fail "$(describe): status $status, expected $want_status"
+  expect_failure "$want_status" "$message" -- "$@"
   [ ! -s "$work/out" ] || fail "$(describe): printed '$(cat "$work/out")' on stdout"
+}
+
+# expect_failure STATUS MESSAGE -- ARGS...: the exit status and MESSAGE somewhere on stderr,
+# whatever rows came before the failure.
+expect_failure() {
+  local want_status=$1 message=$2
+  shift 3
+  run "$@"
+  [ "$status" -eq "$want_status" ] || fail "$(describe): status $status, expected $want_status; stderr: $(cat "$work/err")"
   grep -qF -- "$message" "$work/err" || fail "$(describe): stderr '$(cat "$work/err")' lacks '$message'"
 }
 
@@ -182,7 +191,7 @@ group_errors() {
   done <<'CASES'
 no FORMULA|
 more than one FORMULA|2 3
-unknown option -q|-q 1
+unknown option -w|-w 1
 unknown option --nope|--nope 1
 option -x needs a value|1 -x
 option --svg needs a value|1 --svg
@@ -198,8 +207,8 @@ needs both --from and --to|--csv x
 either --step or --points|--from 0 --to 1 --step 0.5 --points 3 x
 --step must be a non-zero|--from 0 --to 1 --step 0 x
 --step must be a non-zero|--from 0 --to 1 --step -1 x
-too many points|--from 0 --to 1 --step 1e-9 x
---points must be between|--from 0 --to 1 --points 0 x
+a plot draws at most 1000000 points; the range holds 1000000000|--from 0 --to 1 --step 1e-9 --svg - x
+--points must be at least 1|--from 0 --to 1 --points 0 x
 must be finite|--from 0 --to inf x
 CASES
   grep -qF "Try 'kalvor --help'" "$work/err" || fail "usage errors do not point at --help"
@@ -255,10 +264,10 @@ x*2,2,4,0
   expect 0 'formula;value;error
 1,5+1;2,5;0' -- --csv --decimal-comma -f <(printf '1,5+1\n')
   expect_error 66 "cannot read $work/none.txt" -- -f "$work/none.txt"
-  expect_error 64 '"abc" is not a finite number' -- --x-values <(printf '1\nabc\n') x
-  expect_error 64 ':2: "nan" is not a finite number' -- --x-values <(printf '1\nnan\n') x
+  expect_failure 64 '"abc" is not a finite number' -- --x-values <(printf '1\nabc\n') x
+  expect_failure 64 ':2: "nan" is not a finite number' -- --x-values <(printf '1\nnan\n') x
   expect_error 64 "holds no formula" -- -f <(printf '# nothing\n')
-  expect_error 64 "the formula uses Y" -- -x 1 -f <(printf 'x\ny\n')
+  expect_failure 64 "the formula uses Y" -- -x 1 -f <(printf 'x\ny\n')
 }
 
 group_stdin() {
@@ -303,7 +312,6 @@ group_formats() {
 --digits must be between 1 and 17|--digits 18 1
 is not a whole number|--digits x 1
 give --csv as well|--decimal-comma 1
-give --csv as well|--json --separator ';' -x 1 x
 needs another --separator|--csv --decimal-comma --separator , -x 1 x
 not a single separating character|--csv --separator ab -x 1 x
 the table cannot go there as well|--csv --svg - --from 0 --to 1 x
@@ -333,6 +341,15 @@ $want"
   expect_stdin 1 "<stdin>:1: error 8: Fakultät: keine Zahl angegeben oder Einklammerung fehlt
 <stdin>:1:2: postfix-brackets: \"4!\" is refused (error 8): the factorial needs brackets that close right after it, around a number or a bracketed operand; write (4!)" "4!" -- check -
   expect_error 64 "one FILE" -- check a b
+  # Where the given values meet a power with a negative base and an exponent that is no whole
+  # number; without them (X = 1) nothing is said.
+  printf 'X^(1/3)\nX^0.5+1\nX^2\n' >"$formulas"
+  expect 0 "$formulas:1:1: negative-base: with X = -8 the base of \"X^(1/3)\" is -8: a negative base takes its exponent rounded to a whole number (0.3333333333333333 becomes 0), so the power is 1; for the real odd root write -(ABS(X)^(1/3))
+$formulas:2:1: negative-base: with X = -8 the base of \"X^0.5\" is -8: a negative base takes its exponent rounded to a whole number (0.5 becomes 0), so the power is 1; a negative base has no real power to that exponent" -- check -x -8 "$formulas"
+  run check -x -2 "$formulas"
+  grep -qF 'with X = -2 the base of "X^0.5" is -2' "$work/out" || fail "check -x -2: $(cat "$work/out")"
+  expect 0 "" -- check "$formulas"
+  expect 0 "" -- check -x 8 "$formulas"
 }
 
 group_lint() {
@@ -344,6 +361,24 @@ formula 3:1: function-power: "SIN(X)^2" is SIN((X)^2): a function takes the whol
   printf 'x+1\n2*(ln(x))\n' >"$work/lint.txt"
   expect 1 "$work/lint.txt:2:4: unknown-name: \"ln\" is no name of the language (error 12); write LOG" -- lint --file "$work/lint.txt"
   expect_error 64 "lint needs a FORMULA" -- lint
+  # Calls as other languages write them: the language's way with the same arguments, and no
+  # findings about the commas between them.
+  local formula want
+  while IFS='|' read -r formula want; do
+    expect 1 "formula 1:1: unknown-name: \"$formula\" is no function of the language (error 12)$want" -- lint "$formula"
+  done <<'CASES'
+pow(x,2)|; write (x)^(2)
+atan2(y,x)|: it has no ATAN2; write ARCTAN((y)/(x)) where x > 0
+max(x,2)|: it has no MAX; write ((x)+(2)+ABS((x)-(2)))/2
+min(x+1,(2,5))|: it has no MIN; write ((x+1)+((2,5))-ABS((x+1)-((2,5))))/2
+hypot(x,y)|: it has no HYPOT; write SQRT((x)^2+(y)^2)
+cot(x)|: it has no COT; write 1/TAN(x)
+mod(x,3)|: it has no MOD
+floor(x)|: it has no FLOOR (RU rounds to the nearest whole number)
+CASES
+  expect 1 'formula 1:1: ignored-rest: "exp2(x)" is exp(2) and ignores the rest; write EXPB2(x)' -- lint "exp2(x)"
+  # Findings speak in the formula's terms, not in the library's internal code.
+  expect 1 'formula 1:1: joined-names: "COSINS" is no name, yet the library accepts it: with the names it knows removed, the rest joins into others, and it reads the formula as COS(SIN(X)); write each function by its own name' -- lint "COSINS(X)"
 }
 
 # What the library sees of a value: a text of 16 significant digits.
@@ -417,6 +452,23 @@ CASES
   run --from 0 --to 1 --svg "$plot" "x^2"
   [ "$(xpath "$plot" "count(//*[@class='axis-break'])")" == "0" ] || fail "x^2 is clipped"
 
+  # A curve that jumps (at a pole of TAN, of 1/X) is broken there: no line runs across the
+  # frame; a steep but continuous one stays one piece.
+  local formula rises pieces
+  while read -r formula from to pieces; do
+    run --from "$from" --to "$to" --svg "$plot" "$formula"
+    path=$(xpath "$plot" "string(//*[@class='curve']/@d)")
+    rises=$(grep -oE '[ML][0-9.]+ [0-9.]+' <<<"$path" |
+      awk '{ if ($1 ~ /^L/ && (($2 - y) > 300 || (y - $2) > 300)) n++; y = $2 } END { print n + 0 }')
+    [ "$rises" -eq 0 ] || fail "$formula from $from to $to: $rises lines across the frame: $path"
+    [ "$(grep -o M <<<"$path" | wc -l)" -eq "$pieces" ] || fail "$formula from $from to $to: not $pieces pieces: $path"
+  done <<'CASES'
+TAN((X)°) -180 180 3
+TAN((X)°) -100 0 2
+1/X -1 1.01 2
+ARCTAN(X*1000) -1 1 1
+CASES
+
   # A million points are thinned to a few per pixel column; the extremes stay.
   run --from 0 --to 1 --points 1000000 --svg "$plot" "SIN(X*2000)*(1-X)+X*0"
   [ "$status" -eq 0 ] || fail "thinning: status $status"
@@ -429,6 +481,139 @@ CASES
   bottom=$(tail -1 <<<"$ys")
   # The value axis runs from -1 to 1 over 52..432: the peaks near 1 and -1 at X close to 0 are kept.
   awk -v t="$top" -v b="$bottom" 'BEGIN { exit !(t < 53 && b > 431) }' || fail "thinning lost the extremes: $top..$bottom"
+}
+
+# The command line: a formula that begins with a minus, options only as they are spelt, one
+# output format, formulas from standard input.
+group_options() {
+  expect 0 "-2" -- -x 3 "-x+1"                         # cannot be an option: a formula
+  expect 0 "-4" -- -x 2 "-(x^2)"
+  expect 0 "-5" -- -x3 "-x-2"                          # -x3: the option with its value
+  expect 0 "x,value,error
+2,2,0" -- --csv --x-values=<(printf '2\n') "x"           # --name=value
+  expect 1 'formula 1:1: sign-power: "-2^2" is (-2)^2 = 4: the sign belongs to the operand, before the power; write -(2^2)' -- lint "-2^2"
+  expect_error 64 'unknown option -pi (put -- before a formula that begins with "-"' -- "-pi"
+  expect_error 64 "unknown option --x" -- --x=3 "x"         # no abbreviation of --x-values
+  expect_error 64 "unknown option --fro" -- --fro 0 --to 1 "x"
+  expect_error 64 "option --csv takes no value" -- --csv=1 -x 1 "x"
+  expect_error 64 "give --csv or --json, not both" -- --csv --json -x 1 "x"
+  expect_error 64 "--digits must be between 1 and 17" -- --digits 0 "1"
+  # Formulas from standard input: with none given, or as "-".
+  expect_stdin 0 "formula  x                         value
+x+1      1                         2" "x+1
+" -- -x 1
+  expect_stdin 0 "formula  x                         value
+x+1      1                         2
+2*x      1                         2" "x+1
+2*x
+" -- -x 1 -
+  expect_stdin 1 '<stdin>:1:1: joined-number: "2X" is no product: the values are written side by side and read as one number (with X = 3 it is 23); write 2*X' "2X
+" -- lint -
+  expect_stdin 64 "" "" -- -x 1
+  grep -qF "no FORMULA given, and standard input holds none" "$work/err" || fail "empty standard input: $(cat "$work/err")"
+}
+
+# A refused formula says what the linter knows; an accepted one with a trap says so on
+# standard error, without changing the value or the status; --quiet keeps it silent.
+group_explain() {
+  local formula want
+  while IFS='|' read -r formula want; do
+    expect_error 1 "error 12: Verwendung unzulässiger Zeichen
+kalvor: $want" -- -x 2 "$formula"
+  done <<'CASES'
+ln(x)|column 1: unknown-name: "ln" is no name of the language (error 12); write LOG
+asin(x)|column 1: unknown-name: "asin" is no name of the language (error 12); write ARCSIN
+3×X|column 2: unknown-character: "×" is no character of the language (error 12); write *
+X²|column 2: unknown-character: "²" is no character of the language (error 12); write ^2
+CASES
+  while IFS='|' read -r formula value want; do
+    expect 0 "$value" -- -x 2 "$formula"
+    grep -qF "kalvor: warning: column 1: $want" "$work/err" || fail "kalvor -x 2 '$formula': stderr '$(cat "$work/err")' lacks '$want'"
+    expect 0 "$value" -- --quiet -x 2 "$formula"
+    [ ! -s "$work/err" ] || fail "kalvor --quiet -x 2 '$formula' said: $(cat "$work/err")"
+  done <<'CASES'
+log10(x)|2.302585092994046|ignored-rest: "log10(x)" is log(10)
+2x|22|joined-number: "2x" is no product
+1E5|12.718281828459045|e-notation: "1E5" is 12.718281828459045
+CASES
+  # From a file: each finding names its line and column.
+  expect 0 "formula  x                         value
+2x       2                         22" -- -x 2 -f <(printf '# comment\n2x\n')
+  grep -qF "kalvor: warning: /dev/fd/" "$work/err" && grep -qF ":2:1: joined-number" "$work/err" ||
+    fail "a finding in a file does not name its line: $(cat "$work/err")"
+}
+
+# Values are written as they are computed, in bounded memory, for ranges and files alike.
+group_stream() {
+  # A sanitizer's tool reserves terabytes of address space and runs slower: no limit there, and
+  # fewer points for the progress line.
+  local sanitized=0 many=3000000
+  ldd "$kalvor" 2>/dev/null | grep -qE 'libasan|libtsan' && sanitized=1 many=300000
+  # 20 million rows in 300 MB of address space: kept in memory they would need gigabytes.
+  local lines
+  if [ "$sanitized" -eq 0 ]; then
+    lines=$( (ulimit -v 300000; "$kalvor" --csv --from 0 --to 1 --points 20000000 "x*2" </dev/null | wc -l) )
+    [ "$lines" -eq 20000001 ] || fail "20 million points in bounded memory: $lines lines"
+  fi
+  # A file of X: the first rows come out while the rest is still to be written.
+  local fifo="$work/xs"
+  mkfifo "$fifo"
+  "$kalvor" --csv --x-values "$fifo" "x+1" >"$work/out" 2>"$work/err" &
+  local tool=$!
+  exec 7>"$fifo"
+  seq 1 10000 >&7
+  local waited=0
+  while [ "$(wc -l <"$work/out")" -lt 4097 ] && [ "$waited" -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  [ "$(wc -l <"$work/out")" -ge 4097 ] || fail "no rows before the input ends: $(wc -l <"$work/out") lines"
+  seq 10001 10002 >&7
+  exec 7>&-
+  wait "$tool" || fail "the streamed run failed: $(cat "$work/err")"
+  [ "$(tail -1 "$work/out")" == "10002,10003,0" ] || fail "the streamed run ends with $(tail -1 "$work/out")"
+  # A progress line on a terminal (script gives the tool one), none elsewhere.
+  if command -v script >/dev/null; then
+    script -qefc "$(printf '%q' "$kalvor") --csv --from 0 --to 1 --points $many x >/dev/null" "$work/typescript" >/dev/null </dev/null
+    grep -qaE "kalvor: [0-9]+ of $many values \([0-9]+%\)" "$work/typescript" || fail "no progress line on a terminal"
+    script -qefc "$(printf '%q' "$kalvor") --quiet --csv --from 0 --to 1 --points $many x >/dev/null" "$work/typescript" >/dev/null </dev/null
+    grep -qa 'values' "$work/typescript" && fail "a progress line despite --quiet"
+  fi
+  run --csv --from 0 --to 1 --points "$many" x
+  [ ! -s "$work/err" ] || fail "progress or other text on a standard error that is no terminal: $(head -c 200 "$work/err")"
+}
+
+# JSON output is valid JSON whatever happens; the error that ends a run is its last element.
+group_json() {
+  local args want_status last
+  printf '1\nabc\n' >"$work/abc"
+  while IFS='|' read -r want_status last args; do
+    eval "set -- $args"
+    last=${last//'$work'/$work}
+    run --json "$@"
+    [ "$status" -eq "$want_status" ] || fail "$(describe): status $status, expected $want_status"
+    jq -e . "$work/out" >/dev/null || fail "$(describe): not JSON: $(cat "$work/out")"
+    [ "$(jq -c '.[-1]' "$work/out")" == "$last" ] || fail "$(describe): last element $(jq -c '.[-1]' "$work/out"), expected $last"
+  done <<'CASES'
+1|{"x":1,"value":null,"error":12,"message":"Verwendung unzulässiger Zeichen"}|-x 1 "1+@"
+1|{"status":1,"message":"the character \"√\" has no Windows-1252 form (byte 1 of the formula)"}|-x 1 "√(4)"
+64|{"status":64,"message":"the formula uses Y: give -y VALUE"}|-x 1 "x+y"
+64|{"status":64,"message":"$work/abc:2: \"abc\" is not a finite number"}|--x-values "$work/abc" "x"
+66|{"status":66,"message":"cannot read /nonexistent/f: No such file or directory"}|-x 1 -f /nonexistent/f
+64|{"status":64,"message":"-x: \"abc\" is not a number"}|-x abc "x"
+64|{"status":64,"message":"--separator and --decimal-comma shape CSV: give --csv as well"}|--separator ";" -x 1 "x"
+0|{"x":1,"value":"nan","error":0}|-x 1 "EXP(1000)-EXP(1000)"
+0|{"x":1000,"value":"inf","error":0}|-x 1000 "EXP(X)"
+0|{"x":1000,"value":"-inf","error":0}|-x 1000 "-EXP(X)"
+CASES
+}
+
+# Texts as a terminal shows them: NaN spelt once, a byte order mark skipped, columns padded
+# by the characters a terminal shows.
+group_text() {
+  expect 0 "nan" -- -x 1 "EXP(1000)-EXP(1000)"
+  expect 0 $'x,value,error\n1,nan,0' -- --csv -x 1 "EXP(1000)-EXP(1000)"
+  expect 0 "formula      x                         value
+SIN((X)°)+1  90                        2
+1+2          90                        3" -- -x 90 -f <(printf '\xef\xbb\xbfSIN((X)\xc2\xb0)+1\n1+2\n')
+  expect 0 $'x,value,error\n2,2,0' -- --csv --x-values <(printf '\xef\xbb\xbf2\n') "x"
 }
 
 "group_$group"

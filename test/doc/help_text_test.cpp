@@ -187,7 +187,7 @@ TEST(HelpFile, ShowsEveryErrorTextInWindows1252) {
   ASSERT_TRUE(help.HasMagic() && help.TopicsUncompressed());
   const std::string topics = help.TopicStream();
   for (int number = 0; number < 1000; ++number) {
-    const std::string_view text = kalvor::ErrorText(number);
+    const std::string_view text = kalvor::ErrorText(number, kalvor::Encoding::kWindows1252);
     if (text.empty()) continue;
     std::string quoted(1, '\x84');
     quoted.append(text).push_back('\x93');

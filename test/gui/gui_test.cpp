@@ -15,7 +15,7 @@ namespace {
 
 const std::string kLibraryCaption(kalvor::MessageCaption());
 
-std::string LibraryText(int number) { return std::string(kalvor::ErrorText(number)); }
+std::string LibraryText(int number) { return std::string(kalvor::ErrorText(number, kalvor::Encoding::kWindows1252)); }
 
 
 std::string Lines(const std::string& text, char separator, std::vector<std::string>& lines) {

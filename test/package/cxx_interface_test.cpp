@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "formula_cases.hpp"
@@ -20,6 +21,8 @@ namespace {
 
 using kalvor::Engine;
 using kalvor::Results;
+using kalvor::Encoding;
+using kalvor::Error;
 using kalvor::test::FormulaCase;
 using kalvor::test::kFormulaCases;
 
@@ -46,7 +49,7 @@ bool Same(const Results& a, const Results& b) {
 
 // Stores a case's formula with its Y and Z in slot 1.
 void Prepare(Engine& engine, const FormulaCase& c) {
-  static_cast<void>(engine.SetForm(1, c.text));  // a case may be a refused formula
+  static_cast<void>(engine.SetForm(1, c.text, Encoding::kWindows1252));  // a case may be a refused formula
   double y = c.y, z = c.z;
   engine.InsYZ(1, &y, &z);
 }
@@ -89,6 +92,60 @@ TEST(StringSetForm, LeavesTheCallersTextAloneAndShowsMessagesForAnOwner) {
   EXPECT_EQ(shown, std::vector<std::string>{std::string(kalvor::ErrorText(4))});
   EXPECT_EQ(engine.SetForm(1, "1+@"), 12);  // silent without an owner
   EXPECT_EQ(shown.size(), 1u);
+}
+
+// UTF-8 is the interface's default, in and out; the C exports' Windows-1252 is a stated choice.
+TEST(Utf8Default, TextsInAndOut) {
+  Engine engine;
+  std::vector<std::string> shown;
+  engine.SetPresenter([&](kalvor::Window, kalvor::Window, std::string_view text, std::string_view) {
+    shown.emplace_back(text);
+  });
+  int owner = 0;
+  EXPECT_EQ(engine.SetForm(1, "(8!)+(90\xC2\xB0)"), 0);
+  EXPECT_EQ(engine.CalcForm(1, 0), 40320 + 1.5707963267948966);
+  EXPECT_EQ(engine.SetForm(1, "(165!)", &owner), 0);
+  static_cast<void>(engine.CalcForm(1, 0));
+  EXPECT_EQ(shown, std::vector<std::string>{"Fakult\xC3\xA4t: (x > 150) = Gefahr \xC3\x9C" "berlauffehler"});
+  engine.SetPresenter([&](kalvor::Window, kalvor::Window, std::string_view text, std::string_view) {
+    shown.emplace_back(text);
+  }, Encoding::kWindows1252);
+  EXPECT_EQ(engine.SetForm(1, "(90\xB0)+@", Encoding::kWindows1252, &owner), 12);
+  EXPECT_EQ(shown.back(), "Verwendung unzul\xE4ssiger Zeichen");
+  EXPECT_EQ(kalvor::ErrorText(12), "Verwendung unzul\xC3\xA4ssiger Zeichen");
+  EXPECT_EQ(kalvor::ErrorText(Error::kInadmissibleChar), "Verwendung unzul\xC3\xA4ssiger Zeichen");
+  EXPECT_EQ(kalvor::ErrorText(12, Encoding::kWindows1252), "Verwendung unzul\xE4ssiger Zeichen");
+  EXPECT_EQ(kalvor::ErrorTextUtf8(26), kalvor::ErrorText(26));
+  EXPECT_TRUE(kalvor::ErrorText(13).empty());
+  const std::vector<kalvor::Finding> findings = kalvor::Lint("(90\xC2\xB0)+4!");
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].position, 8u);  // bytes of the UTF-8 text
+}
+
+// Values given to the linter show where a power's negative base meets an exponent that is no
+// whole number.
+TEST(LintValues, NegativeBaseWhereTheValuesMakeIt) {
+  const std::vector<kalvor::Finding> none = kalvor::Lint("X^(1/3)+Y^0.5");
+  EXPECT_TRUE(none.empty());
+  const std::vector<kalvor::Finding> both = kalvor::Lint("X^(1/3)+Y^0.5", kalvor::LintValues{-8.0, -2.0, std::nullopt});
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].code, kalvor::LintCode::kNegativeBase);
+  EXPECT_EQ(both[0].position, 0u);
+  EXPECT_NE(both[0].text.find("-(ABS(X)^(1/3))"), std::string::npos) << both[0].text;
+  EXPECT_EQ(both[1].position, 8u);
+  EXPECT_TRUE(kalvor::Lint("X^(1/3)", kalvor::LintValues{8.0, {}, {}}).empty());
+  EXPECT_TRUE(kalvor::Lint("X^2", kalvor::LintValues{-8.0, {}, {}}).empty());
+}
+
+// SetForm gives kalvor::Error, which compares with the plain numbers GetErrNr gives.
+TEST(ErrorEnum, SetFormReturnsTheEnum) {
+  Engine engine;
+  static_assert(std::is_same_v<decltype(engine.SetForm(1, "")), Error>);
+  static_assert(std::is_same_v<decltype(engine.SetForm(1, "", Encoding::kWindows1252)), Error>);
+  const Error error = engine.SetForm(1, "(1+2))");
+  EXPECT_TRUE(error == Error::kBracketCount);
+  EXPECT_TRUE(error == 4 && 4 == error && error != 0);
+  EXPECT_EQ(kalvor::ErrorNumber(error), 4);
 }
 
 TEST(ValueCalcForm, ReturnsTheValueAndLatchesErrors) {
@@ -186,8 +243,6 @@ extern std::atomic<long> allocations;
 
 namespace {
 
-using kalvor::Encoding;
-using kalvor::Error;
 
 TEST(MovedFromEngine, FailsEveryCallWithError82UntilAssigned) {
   Engine engine;
@@ -278,8 +333,7 @@ TEST(Utf8Input, ConvertsLikeTheToolAndRefusesWhatHasNoForm) {
   ASSERT_EQ(engine.SetForm(1, "SIN((X)\xC2\xB0) + ABS(-2)", Encoding::kUtf8), 0);
   EXPECT_EQ(engine.FormulaCode(1), "s((x)\xB0" "0)+\xA3(-2)");
   EXPECT_EQ(engine.CalcForm(1, 90), 3.0);
-  // Without the tag the two bytes of "°" are two characters the library refuses.
-  EXPECT_EQ(engine.SetForm(1, "(90\xC2\xB0)"), 12);
+  // As Windows-1252 the two bytes of "°" are two characters the library refuses.
   EXPECT_EQ(engine.SetForm(1, "(90\xC2\xB0)", Encoding::kWindows1252), 12);
   // A character without a Windows-1252 form, and bytes that are no UTF-8, are inadmissible.
   EXPECT_EQ(engine.SetForm(1, "\xE2\x88\x9A(4)", Encoding::kUtf8), 12);

@@ -61,8 +61,19 @@ man_page=$(find "$prefix" -path '*/man1/kalvor.1' -print -quit)
 [ -n "$man_page" ] || fail "share/man/man1/kalvor.1 is not installed"
 command -v man >/dev/null || fail "man is missing (scripts/setup.sh installs man-db)"
 shown=$(MANWIDTH=100 man -l "$man_page" 2>/dev/null) || fail "man -l $man_page failed"
-for text in "kalvor - Formeln in X, Y und Z" "kalvor check" "--decimal-comma" "EXIT-STATUS" "sign-power"; do
+for text in "kalvor - evaluate, tabulate, plot, check and lint formulas" "kalvor check" "--decimal-comma" "EXIT STATUS" \
+    "sign-power" "--quiet" "66"; do
   grep -qF -- "$text" <<<"$shown" || fail "man -l kalvor.1 does not show '$text'"
+done
+# One language, and --help lists every option the man page lists (and no other).
+grep -qE 'BESCHREIBUNG|Bedienfehler|Formeln' <<<"$shown" && fail "the man page is not in English throughout"
+options_of() { grep -oE -- '--[a-z][a-z-]+' | sort -u; }
+man_options=$(options_of <<<"$shown")
+help_options=$("$prefix/bin/kalvor" --help | options_of)
+[ "$man_options" == "$help_options" ] ||
+  fail "options of the man page and of --help differ: $(diff <(echo "$man_options") <(echo "$help_options") | tr '\n' ' ')"
+for code in 0 1 2 3 64 66 70; do
+  "$prefix/bin/kalvor" --help | grep -qE "^  $code +[a-z]" || fail "--help does not list exit status $code"
 done
 
 step "the installed tool finds its library"
@@ -107,6 +118,14 @@ read -r -a cxxflags <<<"${CXXFLAGS:-} $(pkg-config --cflags kalvor)"
 read -r -a libs <<<"${LDFLAGS:-} $(pkg-config --libs kalvor)"
 "$cc" "${cflags[@]}" "$examples/embed.c" -o "$work/embed_c" "${libs[@]}"
 "$cxx" -std=c++20 "${cxxflags[@]}" "$examples/embed.cpp" -o "$work/embed_cpp" "${libs[@]}"
+# An older C++ is told plainly what the interface needs.
+printf '#include <kalvor.hpp>\nint main() { return 0; }\n' >"$work/old.cpp"
+if "$cxx" -std=c++17 "${cxxflags[@]}" -c "$work/old.cpp" -o "$work/old.o" 2>"$work/old.err"; then
+  fail "kalvor.hpp compiles under -std=c++17"
+else
+  grep -qF 'kalvor.hpp needs C++20' "$work/old.err" || fail "-std=c++17 does not say that C++20 is needed: $(head -5 "$work/old.err")"
+  [ "$(grep -c 'error:' "$work/old.err")" -eq 1 ] || fail "-std=c++17 gives more errors than the one that says so: $(head -20 "$work/old.err")"
+fi
 # A prefix the loader does not search: a run path in the program, or LD_LIBRARY_PATH.
 "$cc" "${cflags[@]}" "$examples/embed.c" -o "$work/embed_c_rpath" "${libs[@]}" -Wl,-rpath,"$libdir"
 same_output "embed_c (pkg-config, run path)" "$work/embed_c_rpath" "$expected_c"

@@ -6,12 +6,16 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "encoding.hpp"
 #include "kalvor.hpp"
 #include "language/errors.hpp"
+#include "language/operators.hpp"
 #include "scan.hpp"
 #include "text/normalise.hpp"
+#include "text/strings.hpp"
 
 namespace kalvor {
 namespace lint {
@@ -32,10 +36,102 @@ std::string Hex(unsigned char byte) {
 
 bool Joinable(Kind k) { return k == Kind::kNumber || k == Kind::kConstant || k == Kind::kVariable; }
 
+// Formula code in the formula's own terms: function letters as names, each around its operand
+// ("cs(x)" is COS(SIN(X))), variables in capitals.
+class CodeReader {
+ public:
+  explicit CodeReader(std::string_view code) : code_(code) {}
+  std::string Sequence() {
+    std::string out;
+    while (at_ < code_.size() && code_[at_] != ')') out += Primary();
+    return out;
+  }
+
+ private:
+  std::string Primary() {
+    const char c = code_[at_++];
+    const detail::Operator* op = detail::OperatorOf(c);
+    if (op != nullptr && op->IsFunction()) {
+      std::string name;
+      for (const char n : op->name) name += static_cast<char>(n >= 'a' && n <= 'z' ? n - 'a' + 'A' : n);
+      if (at_ < code_.size() && code_[at_] == '(') return name + Primary();
+      return at_ < code_.size() ? name + "(" + Primary() + ")" : name;
+    }
+    if (c == '(') {
+      std::string inner = Sequence();
+      if (at_ < code_.size()) ++at_;  // ")"
+      return "(" + inner + ")";
+    }
+    if (c >= 'x' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
+    return std::string(1, c);
+  }
+
+  std::string_view code_;
+  std::size_t at_ = 0;
+};
+
+std::string AsFormula(std::string_view code) { return CodeReader(code).Sequence(); }
+
+// Calls that other languages have, with the arguments this language writes them with: "@1" is
+// the first argument, "@2" the second. A name the language lacks says so.
+struct Habit {
+  std::string_view name;
+  int arguments;
+  std::string_view write;  // empty: the language has no such function
+  std::string_view lacks;  // the function's name where the language has none of that name
+};
+
+constexpr Habit kHabits[] = {
+    {"pow", 2, "(@1)^(@2)", ""},
+    {"atan2", 2, "ARCTAN((@1)/(@2)) where @2 > 0", "ATAN2"},
+    {"min", 2, "((@1)+(@2)-ABS((@1)-(@2)))/2", "MIN"},
+    {"max", 2, "((@1)+(@2)+ABS((@1)-(@2)))/2", "MAX"},
+    {"hypot", 2, "SQRT((@1)^2+(@2)^2)", "HYPOT"},
+    {"root", 2, "(@1)^(1/(@2))", ""},
+    {"cot", 1, "1/TAN(@1)", "COT"},
+    {"coth", 1, "1/TANH(@1)", "COTH"},
+    {"sec", 1, "1/COS(@1)", "SEC"},
+    {"csc", 1, "1/SIN(@1)", "CSC"},
+    {"sqr", 1, "(@1)^2", ""},
+    {"cbrt", 1, "(@1)^(1/3) where @1 >= 0, -((-(@1))^(1/3)) where it is negative", ""},
+    {"sgn", 1, "(@1)/ABS(@1) where @1 is not 0", "SGN"},
+    {"sign", 1, "(@1)/ABS(@1) where @1 is not 0", "SIGN"},
+    {"mod", 2, "", "MOD"},
+    {"fmod", 2, "", "FMOD"},
+    {"floor", 1, "", "FLOOR (RU rounds to the nearest whole number)"},
+    {"ceil", 1, "", "CEIL (RU rounds to the nearest whole number)"},
+    {"trunc", 1, "", "TRUNC (RU rounds to the nearest whole number)"},
+};
+
+const Habit* HabitOf(std::string_view lower) {
+  for (const Habit& h : kHabits) {
+    if (h.name == lower) return &h;
+  }
+  return nullptr;
+}
+
+// The arguments inside a call's brackets, split at the commas outside inner brackets. A comma is
+// a decimal point in this language, so f(x,2) has them only where a habit expects them.
+std::vector<std::string> Arguments(std::string_view inside) {
+  std::vector<std::string> out(1);
+  int depth = 0;
+  for (const char c : inside) {
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') --depth;
+    if (c == ',' && depth == 0) {
+      out.emplace_back();
+      continue;
+    }
+    out.back() += c;
+  }
+  return out;
+}
+
 class Linter {
  public:
   // Like the library, the linter reads a text up to its first NUL byte.
-  Linter(std::string_view given, Encoding encoding) : given_(given.substr(0, given.find('\0'))), encoding_(encoding) {
+  Linter(std::string_view given, Encoding encoding, std::optional<LintValues> values = std::nullopt)
+      : given_(given.substr(0, given.find('\0'))), encoding_(encoding), values_(values) {
     std::string text;
     std::vector<std::size_t> offsets;
     if (encoding == Encoding::kUtf8) {
@@ -55,6 +151,7 @@ class Linter {
   std::vector<Finding> Run() {
     MatchBrackets();
     DoubledSymbols();
+    for (std::size_t i = 0; i < t_.size(); ++i) Call(i);
     for (std::size_t i = 0; i < t_.size(); ++i) {
       Unknown(i);
       Blank(i);
@@ -64,9 +161,16 @@ class Linter {
       Function(i);
       Sign(i);
       Power(i);
+      GivenPower(i);
       Postfix(i);
       MissingOperand(i);
     }
+    // What a recognised call holds is said by its own finding (its commas separate arguments).
+    std::erase_if(out_, [&](const Finding& f) {
+      return std::any_of(calls_.begin(), calls_.end(), [&](const auto& call) {
+        return f.position >= call.first && f.position < call.second && !(f.position == call.first && f.code == LintCode::kUnknownName && f.text.find(" no function of the language") != std::string::npos);
+      });
+    });
     std::stable_sort(out_.begin(), out_.end(),
                      [](const Finding& a, const Finding& b) { return a.position < b.position; });
     return std::move(out_);
@@ -100,7 +204,7 @@ class Linter {
   std::optional<double> Value(std::size_t i, std::size_t k) const {
     Engine engine;
     const std::string text = source_.compact.substr(t_[i].first, t_[k].last - t_[i].first);
-    if (engine.SetForm(1, text) != 0) return std::nullopt;
+    if (engine.SetForm(1, text, Encoding::kWindows1252) != 0) return std::nullopt;
     double y = 4.0, z = 5.0;
     engine.InsYZ(1, &y, &z);
     const double value = engine.CalcForm(1, 3.0);
@@ -195,11 +299,42 @@ class Linter {
     }
   }
 
+  // pow(x,2), atan2(y,x), max(a,b), cot(x): a call as other languages write it, and how this
+  // language writes it with the same arguments.
+  void Call(std::size_t i) {
+    if (!Is(i, Kind::kUnknownWord) || libraryError_ == 0) return;
+    std::string name = t_[i].lower;
+    std::size_t open = i + 1;
+    if (Is(open, Kind::kNumber) && std::all_of(t_[open].text.begin(), t_[open].text.end(), detail::IsDigit)) {
+      name += t_[open].text;  // atan2, log2, exp10 written with their digits
+      ++open;
+    }
+    const Habit* habit = HabitOf(name);
+    if (habit == nullptr || !Is(open, Kind::kOpen) || match_[open] == kNone) return;
+    const std::size_t close = match_[open];
+    if (close == open + 1) return;
+    const std::string inside = Quote(open + 1, close - 1);
+    const std::vector<std::string> args = Arguments(inside);
+    if (static_cast<int>(args.size()) != habit->arguments) return;
+    std::string write(habit->write);
+    for (std::size_t k = 0; k < args.size(); ++k) {
+      const std::string mark = "@" + std::to_string(k + 1);
+      for (std::size_t at = write.find(mark); at != std::string::npos; at = write.find(mark, at + args[k].size())) {
+        write.replace(at, mark.size(), args[k]);
+      }
+    }
+    std::string text = "\"" + Quote(i, close) + "\" is no function of the language (error 12)";
+    if (!habit->lacks.empty()) text += ": it has no " + std::string(habit->lacks);
+    if (!write.empty()) text += "; write " + write;
+    Add(i, LintCode::kUnknownName, text);
+    calls_.emplace_back(source_.origin[t_[i].first], source_.originEnd[t_[close].last - 1]);
+  }
+
   void Unknown(std::size_t i) {
     if (Is(i, Kind::kUnknownWord)) {
       const std::string word = Quote(i);
       if (libraryError_ == 0) {
-        Add(i, LintCode::kJoinedNames, "\"" + word + "\" is no name, yet the library accepts it: with the names it knows removed, the rest joins into others, and it reads the formula as the code " + ToUtf8(code_) + "; write each function by its own name");
+        Add(i, LintCode::kJoinedNames, "\"" + word + "\" is no name, yet the library accepts it: with the names it knows removed, the rest joins into others, and it reads the formula as " + ToUtf8(AsFormula(code_)) + "; write each function by its own name");
         return;
       }
       const std::string_view better = SuggestionFor(t_[i].lower);
@@ -428,6 +563,53 @@ class Linter {
             Shortest(std::nearbyint(*exponent)) + "); for the real odd root write -(" + magnitude + "^" + Quote(exponentStart, exponentEnd) + ")");
   }
 
+  // The value of tokens i..k with the values given to the linter (1 for those not given).
+  std::optional<double> GivenValue(std::size_t i, std::size_t k) const {
+    Engine engine;
+    const std::string text = source_.compact.substr(t_[i].first, t_[k].last - t_[i].first);
+    if (engine.SetForm(1, text, Encoding::kWindows1252) != 0) return std::nullopt;
+    double y = values_->y.value_or(1.0), z = values_->z.value_or(1.0);
+    engine.InsYZ(1, &y, &z);
+    const double value = engine.CalcForm(1, values_->x.value_or(1.0));
+    if (engine.GetErrNr() != 0) return std::nullopt;
+    return value;
+  }
+
+  // With given values: a power whose base is negative there and whose exponent is no whole
+  // number, which the library rounds (X^(1/3) is 1 for X = -8).
+  void GivenPower(std::size_t p) {
+    if (!values_ || !IsOp(p, "^") || p == 0 || !EndsOperand(p - 1)) return;
+    const std::size_t base = OperandStart(p - 1);
+    const std::size_t exponentStart = p + 1, exponentEnd = OperandEnd(AfterSigns(p + 1));
+    if (exponentEnd >= t_.size() || IsOp(exponentEnd + 1, "^")) return;
+    for (const Finding& f : out_) {
+      if (f.code == LintCode::kNegativeBase && f.position <= source_.origin[t_[base].first] &&
+          f.position + 1 >= source_.origin[t_[base].first]) {
+        return;  // said already, whatever the values
+      }
+    }
+    const std::optional<double> baseValue = GivenValue(base, p - 1), exponent = GivenValue(exponentStart, exponentEnd);
+    if (!baseValue || !exponent || !(*baseValue < 0) || !std::isfinite(*exponent) || *exponent == std::nearbyint(*exponent)) return;
+    std::string names;
+    for (std::size_t j = base; j <= exponentEnd; ++j) {
+      if (!Is(j, Kind::kVariable)) continue;
+      const char v = t_[j].lower[0];
+      const std::optional<double> given = v == 'x' ? values_->x : v == 'y' ? values_->y : values_->z;
+      const std::string one = std::string(1, static_cast<char>(v - 'a' + 'A')) + " = " + Shortest(given.value_or(1.0));
+      if (names.find(one) == std::string::npos) names += (names.empty() ? "" : ", ") + one;
+    }
+    const std::optional<double> power = GivenValue(base, exponentEnd);
+    const double root = 1 / *exponent;
+    const bool oddRoot = std::fabs(root - std::nearbyint(root)) < 1e-9 && std::fmod(std::nearbyint(root), 2.0) != 0;
+    std::string text = (names.empty() ? std::string() : "with " + names + " ") + "the base of \"" + Quote(base, exponentEnd) +
+                       "\" is " + Shortest(*baseValue) + ": a negative base takes its exponent rounded to a whole number (" +
+                       Shortest(*exponent) + " becomes " + Shortest(std::nearbyint(*exponent)) + ")" +
+                       (power ? ", so the power is " + Shortest(*power) : std::string());
+    text += oddRoot ? "; for the real odd root write -(ABS(" + Quote(base, p - 1) + ")^" + Quote(exponentStart, exponentEnd) + ")"
+                    : "; a negative base has no real power to that exponent";
+    Add(base, LintCode::kNegativeBase, text);
+  }
+
   // ! and ° need brackets that close right after them, around a number or a bracketed operand.
   void Postfix(std::size_t i) {
     if (!Is(i, Kind::kPostfix)) return;
@@ -466,18 +648,24 @@ class Linter {
 
   std::string_view given_;
   Encoding encoding_;
+  std::optional<LintValues> values_;
   Source source_;
   std::vector<Token> t_;
   std::vector<std::size_t> match_;
   std::string code_;
   int16_t libraryError_ = 0;
   std::vector<Finding> out_;
+  std::vector<std::pair<std::size_t, std::size_t>> calls_;  // byte ranges of recognised calls
 };
 
 }  // namespace
 }  // namespace lint
 
 std::vector<Finding> Lint(std::string_view text, Encoding encoding) { return lint::Linter(text, encoding).Run(); }
+
+std::vector<Finding> Lint(std::string_view text, const LintValues& values, Encoding encoding) {
+  return lint::Linter(text, encoding, values).Run();
+}
 
 std::string_view LintCodeName(LintCode code) noexcept {
   switch (code) {

@@ -45,6 +45,8 @@ constexpr std::pair<std::string_view, std::string_view> kSuggestions[] = {
     {"sec", "1/COS(...)"},   {"csc", "1/SIN(...)"},   {"round", "RU"},         {"fabs", "ABS"},
     {"sqr", "(...)^2"},      {"cbrt", "(...)^(1/3)"}, {"pow", "^"},            {"sgn", "(...)/ABS(...)"},
     {"sign", "(...)/ABS(...)"}, {"root", "SQRT"},     {"wurzel", "SQRT"},      {"betrag", "ABS"},
+    {"min", "((a)+(b)-ABS((a)-(b)))/2"}, {"max", "((a)+(b)+ABS((a)-(b)))/2"}, {"atan2", "ARCTAN((y)/(x))"},
+    {"hypot", "SQRT((a)^2+(b)^2)"},
 };
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -139,7 +141,7 @@ class Reader {
   // uncovered letters as unknown words.
   void ReadRun(std::size_t begin, std::size_t end) {
     const std::string lower = Lower(std::string_view(source_.compact).substr(begin, end - begin));
-    if (!SuggestionFor(lower).empty() && std::all_of(lower.begin(), lower.end(), IsLetter)) {
+    if (!SuggestionFor(lower).empty() && (std::all_of(lower.begin(), lower.end(), IsLetter) || lower == "atan2")) {
       Add(Kind::kUnknownWord, begin, end);
       return;
     }
