@@ -47,7 +47,7 @@ step "the tool"
 [ "$(in_root kalvor --version)" == "kalvor $version" ] || fail "kalvor --version: $(in_root kalvor --version)"
 [[ $'\n'$(in_root kalvor --help)$'\n' == *$'\n'"kalvor $version"$'\n'* ]] || fail "kalvor --help does not name version $version"
 shown=$(in_root env MANWIDTH=100 man kalvor 2>&1) || fail "man kalvor failed: $shown"
-for text in "kalvor - Formeln in X, Y und Z" "kalvor check" "Kalvor $version"; do
+for text in "kalvor - evaluate, tabulate, plot, check and lint formulas" "kalvor check" "Kalvor $version"; do
   grep -qF -- "$text" <<<"$shown" || fail "man kalvor does not show '$text'"
 done
 [ -s "$root/usr/share/doc/kalvor/html/index.html" ] || fail "the HTML reference is missing"
