@@ -29,7 +29,10 @@ namespace kalvor::cli {
 namespace {
 
 constexpr int kSlot = 1;
-constexpr std::size_t kBatch = 4096;               // X evaluated at a time
+// X evaluated at a time: the first batch small, so that the first rows come out soon; each full
+// batch doubles the next, up to a size that is worth spreading over the cores.
+constexpr std::size_t kFirstBatch = 4096;
+constexpr std::size_t kBatch = std::size_t{1} << 16;
 constexpr std::uint64_t kMaxPlotPoints = 1'000'000;  // a plot keeps every point until it draws
 
 // A formula as the user typed it, with its line in a file (0 on the command line).
@@ -38,10 +41,10 @@ struct Formula {
   std::string text;
 };
 
-// Evaluates one batch: values[i] and errors[i] for xs[i]. One call, so that a batch spread over
-// several cores can take its place.
+// Evaluates one batch: values[i] and errors[i] for xs[i], on every core the process may use (a
+// batch too short to gain from threads stays on this one); the results are those of one thread.
 void EvaluateBatch(Engine& engine, std::span<const double> xs, std::span<double> values, std::span<int32_t> errors) {
-  static_cast<void>(engine.CalcForm(kSlot, xs, values, errors));
+  static_cast<void>(engine.CalcForm(kSlot, xs, values, errors, kalvor::Threads{}));
 }
 
 // Where the values of X come from, a batch at a time: a range, a file, -x, or none (a formula
@@ -252,8 +255,8 @@ class Evaluation {
   }
 
   void Evaluate(const Formula& f, bool firstPass) {
-    std::vector<double> xs(kBatch), values(kBatch);
-    std::vector<int32_t> errors(kBatch);
+    std::vector<double> xs(kFirstBatch), values(kFirstBatch);
+    std::vector<int32_t> errors(kFirstBatch);
     if (const int error = Store(f); error != 0) {
       const std::size_t n = source_->Fill(std::span(xs).first(1));
       Add({f.line, f.text, n == 1 ? xs[0] : 0.0, 0.0, error});
@@ -276,6 +279,11 @@ class Evaluation {
       }
       if (!std::cout.flush()) throw ToolError(kOutputFailed, "cannot write to standard output");
       progress_.Advance(n);
+      if (n == xs.size() && n < kBatch) {
+        xs.resize(2 * n);
+        values.resize(2 * n);
+        errors.resize(2 * n);
+      }
     }
     if (firstPass && !o_.quiet) {
       progress_.Erase();
