@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,6 +61,7 @@ class Twins {
   void SetFDim(int16_t count) {
     detail::CreateSlots(fast_, count);
     detail::CreateSlots(text_, count);
+    source_.clear();
   }
 
   // Returns the error of the fast twin; the two must agree.
@@ -66,7 +69,9 @@ class Twins {
     std::string a = formula, b = formula;
     detail::StoreFormula(fast_, index, a.data(), -2, owner);
     detail::StoreFormula(text_, index, b.data(), -2, owner);
-    EXPECT_EQ(a, b);
+    source_[index] = "formula \"" + formula + "\" as ";
+    context_ = "formula \"" + formula + "\" stored in slot " + std::to_string(index);
+    EXPECT_EQ(a, b) << context_;
     return fast_.reportedError;
   }
 
@@ -75,6 +80,7 @@ class Twins {
     fast_.SlotAt(index).code = code;
     fast_.SlotAt(index).program.compiled = false;
     text_.SlotAt(index).code = code;
+    source_[index] = "";
   }
 
   std::string Code(int16_t index) { return fast_.SlotAt(index).code; }
@@ -95,15 +101,16 @@ class Twins {
     double a = x, b = x;
     detail::Evaluate(fast_, index, &a);
     detail::EvaluateText(text_, index, &b);
+    context_ = Where(index, x);
     ++evaluations_;
     if (fast_.ValidIndex(index)) {
       const detail::Program& program = fast_.SlotAt(index).program;
       const bool signedX = program.usesX && x < 0;
       if (program.bySign[signedX ? 1 : 0].valid && (!program.usesX || std::isfinite(x))) ++compiled_;
     }
-    if (!SameBits(a, b)) return Mismatch(index, x) << "value " << Bits(a) << " instead of " << Bits(b);
+    if (!SameBits(a, b)) return Mismatch() << "value " << Bits(a) << " instead of " << Bits(b);
     if (fast_.eval.kind != text_.eval.kind) {
-      return Mismatch(index, x) << "token kind " << fast_.eval.kind << " instead of " << text_.eval.kind;
+      return Mismatch() << "token kind " << fast_.eval.kind << " instead of " << text_.eval.kind;
     }
     return Same();
   }
@@ -118,20 +125,20 @@ class Twins {
       detail::EvaluateText(text_, index, &b);
       const int error = detail::TakeError(text_);
       ++evaluations_;
-      if (!SameBits(values[i], b)) {
-        return Mismatch(index, xs[i]) << "value " << Bits(values[i]) << " instead of " << Bits(b) << " at " << i;
-      }
-      if (errors[i] != error) return Mismatch(index, xs[i]) << "error " << errors[i] << " instead of " << error;
+      context_ = Where(index, xs[i]) + ", X " + std::to_string(i) + " of a batch of " + std::to_string(xs.size());
+      if (!SameBits(values[i], b)) return Mismatch() << "value " << Bits(values[i]) << " instead of " << Bits(b);
+      if (errors[i] != error) return Mismatch() << "error " << errors[i] << " instead of " << error;
     }
+    context_ = Where(index, xs.empty() ? 0.0 : xs.back()) + ", the last X of a batch of " + std::to_string(xs.size());
     if (fast_.eval.kind != text_.eval.kind) {
-      return ::testing::AssertionFailure() << "token kind " << fast_.eval.kind << " instead of " << text_.eval.kind;
+      return Mismatch() << "token kind " << fast_.eval.kind << " instead of " << text_.eval.kind;
     }
     return Same();
   }
 
   ::testing::AssertionResult GetErrNr() {
     const int a = detail::TakeError(fast_), b = detail::TakeError(text_);
-    if (a != b) return ::testing::AssertionFailure() << "error " << a << " instead of " << b;
+    if (a != b) return Mismatch() << "error read " << a << " instead of " << b;
     return Same();
   }
 
@@ -150,26 +157,36 @@ class Twins {
 
   ::testing::AssertionResult Same() {
     if (fastMessages_ != textMessages_) {
-      return ::testing::AssertionFailure() << "messages differ: " << fastMessages_.size() << " shown instead of "
-                                           << textMessages_.size();
+      return Mismatch() << "messages shown:" << Listed(fastMessages_) << "\ninstead of:" << Listed(textMessages_);
     }
     messages_ += static_cast<int>(textMessages_.size());
     fastMessages_.clear();
     textMessages_.clear();
     if (fast_.reportedError != text_.reportedError) {
-      return ::testing::AssertionFailure() << "latched error " << fast_.reportedError << " instead of "
-                                           << text_.reportedError;
+      return Mismatch() << "latched error " << fast_.reportedError << " instead of " << text_.reportedError;
     }
     return ::testing::AssertionSuccess();
   }
 
-  ::testing::AssertionResult Mismatch(int16_t index, double x) {
-    return ::testing::AssertionFailure() << "code \"" << text_.SlotAt(index).code << "\" with X = " << Bits(x)
-                                         << ": ";
+  static std::string Listed(const std::vector<std::string>& messages) {
+    std::string list;
+    for (const std::string& m : messages) list += "\n  " + m;
+    return messages.empty() ? " none" : list;
   }
+
+  // The slot's working code (what the text twin evaluates) and X, for a failure message.
+  std::string Where(int16_t index, double x) {
+    const std::string code = text_.ValidIndex(index) ? "code \"" + text_.SlotAt(index).code + "\"" : "no slot";
+    return source_[index] + code + " in slot " + std::to_string(index) + " with X = " + Bits(x);
+  }
+
+  // A failure that names the latest call: the formula stored, or the code and X evaluated.
+  ::testing::AssertionResult Mismatch() { return ::testing::AssertionFailure() << context_ << ": "; }
 
   detail::State fast_, text_;
   std::vector<std::string> fastMessages_, textMessages_;
+  std::map<int16_t, std::string> source_;  // the formula each slot's code came from, if stored
+  std::string context_ = "no call yet";
   int evaluations_ = 0, compiled_ = 0, messages_ = 0;
 };
 
@@ -275,14 +292,15 @@ std::string Formula(Rng& rng) {
 }
 
 // Evaluates one slot for several X, reading the error now and then so that both the latched and
-// the unlatched case come up.
-void Evaluate(Twins& twins, Rng& rng, int16_t index, int count) {
+// the unlatched case come up. Stops at the first difference.
+::testing::AssertionResult Evaluate(Twins& twins, Rng& rng, int16_t index, int count) {
   for (int i = 0; i < count; ++i) {
-    ASSERT_TRUE(twins.CalcForm(index, Value(rng)));
+    if (::testing::AssertionResult same = twins.CalcForm(index, Value(rng)); !same) return same;
     if (rng() % 2) {
-      ASSERT_TRUE(twins.GetErrNr());
+      if (::testing::AssertionResult same = twins.GetErrNr(); !same) return same;
     }
   }
+  return ::testing::AssertionSuccess();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,19 +396,32 @@ TEST(Differential, NestingLimit) {
   }
 }
 
+// Whether the runs use fused multiply-add, for one scope: the process-wide setting is restored
+// however the scope ends, also by a failed assertion (under Wine a test program is one process,
+// and a setting left behind would change every later test).
+class FusedMultiplyAddSetting {
+ public:
+  explicit FusedMultiplyAddSetting(bool use) : saved_(detail::useFusedMultiplyAdd) { Use(use); }
+  ~FusedMultiplyAddSetting() { detail::useFusedMultiplyAdd = saved_; }
+  FusedMultiplyAddSetting(const FusedMultiplyAddSetting&) = delete;
+  FusedMultiplyAddSetting& operator=(const FusedMultiplyAddSetting&) = delete;
+  void Use(bool use) { detail::useFusedMultiplyAdd = use; }
+
+ private:
+  const bool saved_;
+};
+
 // Products, quotients and roots are tested with error-free products of two kinds: Dekker's, and
 // the fused multiply-add instructions where the processor has them.
 class ProductKinds : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    saved_ = detail::useFusedMultiplyAdd;
     if (GetParam() && !detail::DetectFusedMultiplyAdd()) GTEST_SKIP() << "no fused multiply-add here";
-    detail::useFusedMultiplyAdd = GetParam();
+    setting_.emplace(GetParam());
   }
-  void TearDown() override { detail::useFusedMultiplyAdd = saved_; }
 
  private:
-  bool saved_ = false;
+  std::optional<FusedMultiplyAddSetting> setting_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Differential, ProductKinds, ::testing::Values(false, true),
@@ -425,15 +456,14 @@ TEST_P(ProductKinds, ArithmeticAndPowerSteps) {
 // other's handlers and links them to its own again.
 TEST(Differential, BothKindsOfRunTakeTheSameSteps) {
   if (!detail::DetectFusedMultiplyAdd()) GTEST_SKIP() << "no fused multiply-add here";
-  const bool saved = detail::useFusedMultiplyAdd;
+  FusedMultiplyAddSetting setting(false);
   Twins twins;
   twins.SetFDim(1);
   twins.SetCode(1, "2*x^3-(x-1)/(x*x+4)+sqrt(abs(x))");
   for (int i = 0; i < 40; ++i) {
-    detail::useFusedMultiplyAdd = i % 3 != 0;
-    ASSERT_TRUE(twins.CalcForm(1, -7.3 + 0.37 * i)) << i;
+    setting.Use(i % 3 != 0);
+    ASSERT_TRUE(twins.CalcForm(1, -7.3 + 0.37 * i)) << (i % 3 != 0 ? "fused" : "Dekker's") << " run " << i;
   }
-  detail::useFusedMultiplyAdd = saved;
   EXPECT_EQ(twins.compiled(), twins.evaluations());
 }
 
@@ -765,7 +795,7 @@ TEST_P(ProductKinds, GeneratedFormulas) {
     Window owner = rng() % 3 == 0 ? reinterpret_cast<Window>(std::uintptr_t{0x1000}) : nullptr;
     if (twins.SetForm(index, Formula(rng), owner) != 0) continue;
     if (rng() % 8) twins.InsYZ(index, Value(rng), Value(rng));
-    Evaluate(twins, rng, index, 10);
+    ASSERT_TRUE(Evaluate(twins, rng, index, 10));
     ASSERT_TRUE(twins.GetErrNr());
   }
   // The comparison means something only if both paths were taken, and errors were shown.
@@ -784,7 +814,7 @@ TEST(Differential, MutatedCodes) {
     if (twins.SetForm(1, Formula(rng), nullptr) != 0) continue;
     if (rng() % 2) twins.InsYZ(1, Value(rng), Value(rng));
     twins.SetCode(1, Mutate(rng, twins.Code(1)));
-    Evaluate(twins, rng, 1, 8);
+    ASSERT_TRUE(Evaluate(twins, rng, 1, 8));
   }
   EXPECT_GT(twins.compiled(), twins.evaluations() / 4);
 }

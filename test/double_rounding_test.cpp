@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "language/operators.hpp"
 #include "numerics/x87_arithmetic.hpp"
 #include "platform/fpu_guard.hpp"
 #include "numerics/double_rounding.hpp"
@@ -81,8 +82,13 @@ InDoublesForm FusedSmallPower(int n) {
 
 KALVOR_FMA_TARGET bool FusedRadians(double a, double, double* r) { return detail::RadiansLikeX87<true>(a, r); }
 
-// The degree sign's computation, as the operation carries it out.
-Wide Radians(Wide degrees, Wide) { return degrees * 4 * std::atan(Wide{1}) / 180; }
+// An operation's x87 path as its row of the operator table has it: the oracle is what the text
+// evaluator computes, not a copy of it.
+template <char letter>
+Wide OnX87(Wide a, Wide b) {
+  return detail::OperatorOf(letter)->onX87(a, b);
+}
+constexpr auto Radians = OnX87<'\xB0'>;
 
 bool IsFused(const Operation& op) { return std::string(op.name).starts_with("fused"); }
 
@@ -166,16 +172,16 @@ TEST(DoubleRoundingRu, AsTheX87UnitRoundsToAnInteger) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, DoubleRoundingTest,
     testing::Values(
-        Operation{"sum", detail::SumLikeX87, [](Wide a, Wide b) { return detail::Add(a, b); },
+        Operation{"sum", detail::SumLikeX87, OnX87<'+'>,
                   [](double a, double b) { return a + b; }, Spread(-3, 3), Spread(-60, 3)},
-        Operation{"difference", detail::DifferenceLikeX87, [](Wide a, Wide b) { return detail::Subtract(a, b); },
+        Operation{"difference", detail::DifferenceLikeX87, OnX87<'-'>,
                   [](double a, double b) { return a - b; }, Spread(-3, 3), Spread(-60, 3)},
-        Operation{"product", detail::ProductLikeX87<false>, [](Wide a, Wide b) { return detail::Multiply(a, b); },
+        Operation{"product", detail::ProductLikeX87<false>, OnX87<'*'>,
                   [](double a, double b) { return a * b; }, Spread(-40, 40), Spread(-40, 40)},
-        Operation{"quotient", detail::QuotientLikeX87<false>, [](Wide a, Wide b) { return detail::Divide(a, b); },
+        Operation{"quotient", detail::QuotientLikeX87<false>, OnX87<'/'>,
                   [](double a, double b) { return a / b; }, Spread(-40, 40), Spread(-40, 40)},
         Operation{"square root", [](double, double b, double* r) { return detail::SquareRootLikeX87<false>(b, r); },
-                  [](Wide, Wide b) { return std::sqrt(b); }, [](double, double b) { return std::sqrt(b); },
+                  OnX87<'q'>, [](double, double b) { return std::sqrt(b); },
                   Spread(0, 0), Positive(-80, 80)},
         Operation{"square", SmallPower(2), [](Wide a, Wide) { return PowerOf(a, 2); },
                   [](double a, double) { return a * a; }, Spread(-100, 100), Spread(0, 0)},
@@ -187,11 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
                   Radians, [](double a, double) { return a * (std::numbers::pi / 180); }, Spread(-20, 20), Spread(0, 0)},
         Operation{"fused degrees", FusedRadians, Radians, [](double a, double) { return a * (std::numbers::pi / 180); },
                   Spread(-20, 20), Spread(0, 0)},
-        Operation{"fused product", FusedProduct, [](Wide a, Wide b) { return detail::Multiply(a, b); },
+        Operation{"fused product", FusedProduct, OnX87<'*'>,
                   [](double a, double b) { return a * b; }, Spread(-40, 40), Spread(-40, 40)},
-        Operation{"fused quotient", FusedQuotient, [](Wide a, Wide b) { return detail::Divide(a, b); },
+        Operation{"fused quotient", FusedQuotient, OnX87<'/'>,
                   [](double a, double b) { return a / b; }, Spread(-40, 40), Spread(-40, 40)},
-        Operation{"fused square root", FusedSquareRoot, [](Wide, Wide b) { return std::sqrt(b); },
+        Operation{"fused square root", FusedSquareRoot, OnX87<'q'>,
                   [](double, double b) { return std::sqrt(b); }, Spread(0, 0), Positive(-80, 80)},
         Operation{"fused cube", FusedSmallPower(3), [](Wide a, Wide) { return PowerOf(a, 3); },
                   [](double a, double) { return a * a * a; }, Spread(-100, 100), Spread(0, 0)},

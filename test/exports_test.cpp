@@ -63,9 +63,7 @@ TEST(Exports, MessageModeWritesTheMessageToStandardError) {
   klv_CalcForm(1, &x);
   const std::string output = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(klv_GetErrNr(), 28);
-  EXPECT_NE(output.find("Wurzel: (-x)"), std::string::npos) << output;
-  EXPECT_EQ(output.back(), '\n');
-  EXPECT_EQ(output.find('\n'), output.size() - 1);
+  EXPECT_EQ(output, "KalvorParser - Fehlermeldung: Wurzel: (-x)\n");
 }
 
 }  // namespace

@@ -261,8 +261,14 @@ std::vector<Generator> TrigRanges() {
           Between(0x1.ffp19, 0x1.01p20)};
 }
 
-Wide Exp(Wide x) { return detail::x87::Exp(x); }
-Wide NaturalLog(Wide x) { return detail::x87::NaturalLog(x); }
+// A function's x87 path as its row of the operator table has it: the oracle is what the text
+// evaluator computes, not a copy of it.
+template <char letter>
+Wide OnX87(Wide x) {
+  return detail::OperatorOf(letter)->onX87(0, x);
+}
+constexpr auto Exp = OnX87<'e'>;
+constexpr auto NaturalLog = OnX87<'l'>;
 
 std::vector<Generator> ExpRanges() {
   return {Between(-20, 20),
@@ -278,10 +284,9 @@ std::vector<Generator> ExpRanges() {
           Around([](long k) { return static_cast<double>(k) * std::numbers::ln2; }, -900, 900)};
 }
 
-// As the operator table computes them.
-Wide HyperbolicSine(Wide x) { return (Exp(x) - Exp(-x)) / 2; }
-Wide HyperbolicCosine(Wide x) { return (Exp(-x) + Exp(x)) / 2; }
-Wide HyperbolicTangent(Wide x) { return (Exp(x) - Exp(-x)) / (Exp(-x) + Exp(x)); }
+constexpr auto HyperbolicSine = OnX87<'u'>;
+constexpr auto HyperbolicCosine = OnX87<'v'>;
+constexpr auto HyperbolicTangent = OnX87<'w'>;
 double Cotanh(double x) { return std::fabs(1 / std::tanh(x)); }
 double CotanhAndOne(double x) { return Cotanh(x) + 1; }
 
@@ -304,11 +309,6 @@ std::vector<Generator> LogRanges() {
           Around([](long k) { return std::ldexp(1.0, static_cast<int>(k)); }, -1000, 1000)};
 }
 
-// A function's x87 path as its row of the operator table has it.
-template <char letter>
-Wide OnX87(Wide x) {
-  return detail::OperatorOf(letter)->onX87(0, x);
-}
 constexpr auto ArcTangent = OnX87<'a'>;
 constexpr auto ArcCotangent = OnX87<'o'>;
 constexpr auto ArcSine = OnX87<'b'>;

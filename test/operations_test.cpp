@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#if defined(__i386__) || defined(__x86_64__)
-#  include <xmmintrin.h>
-#endif
+#include <string>
+#include <vector>
 
 #include "engine_fixture.hpp"
 #include "print_case.hpp"
+#include "unmasked_host.hpp"
 
 namespace kalvor::test {
 namespace {
@@ -105,45 +104,22 @@ TEST_F(EngineTest, NegativeBaseToAnInfinityIsPositive) {
   }
 }
 
-#if defined(__i386__) || defined(__x86_64__)
-struct ControlWords {
-  std::uint16_t x87;
-  std::uint32_t sse;
-  bool operator==(const ControlWords&) const = default;
-};
-
-ControlWords CurrentControlWords() {
-  ControlWords words{};
-  __asm__ volatile("fnstcw %0" : "=m"(words.x87));
-  words.sse = _mm_getcsr();
-  return words;
-}
-
-// A host that unmasks floating-point exceptions gets neither a trap nor a changed environment.
+// A host that unmasks floating-point exceptions (unmasked_host.hpp) gets neither a trap nor a
+// changed environment from the engine.
 TEST_F(EngineTest, HostFloatingPointEnvironmentSurvivesOverflow) {
-  std::fenv_t before;
-  std::fegetenv(&before);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::fesetround(FE_UPWARD);
-#if defined(__GLIBC__)
-  feenableexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
-#endif
-  const ControlWords host = CurrentControlWords();
-  for (const char* formula : {"exp(1000)", "1/0", "0^-1", "log(0)", "exp(1000)-exp(1000)",
-                              "(150!)*10^100", "sqrt(-1)", "10^400/10^400"}) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", formula);
-    engine.SetForm(1, text, -2, nullptr);
-    double x = 1;
-    engine.CalcForm(1, &x);
+  struct Api {
+    Engine& engine;
+    void Store(char* text) { engine.SetForm(1, text, -2, nullptr); }
+    int GetErrNr() { return engine.GetErrNr(); }
+    void InsYZ(double* y, double* z) { engine.InsYZ(1, y, z); }
+    void CalcForm(double* x) { engine.CalcForm(1, x); }
+  } api{engine};
+  for (const unmasked_host::Host& host : unmasked_host::kHosts) {
+    unmasked_host::Units inside;
+    const std::vector<unmasked_host::Observed> observed = unmasked_host::Run(api, host, &inside);
+    for (const std::string& fault : unmasked_host::Faults(host, inside, observed)) ADD_FAILURE() << fault;
   }
-  const ControlWords after = CurrentControlWords();
-  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
-  std::fesetenv(&before);
-  EXPECT_EQ(after, host);
-  EXPECT_EQ(raised, 0);
 }
-#endif
 
 TEST_F(EngineTest, ResultsDoNotDependOnTheHostRoundingMode) {
   const double nearest = Eval("ru(2.5)+1/3+exp(0.1)");

@@ -1,5 +1,12 @@
 // The error catalogue and the report step: latching the first error, message mode, the texts.
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#  define WIN32_LEAN_AND_MEAN
+#  include <windows.h>
+#endif
 
 #include "engine_fixture.hpp"
 
@@ -7,6 +14,37 @@ namespace kalvor::test {
 namespace {
 
 Window Owner() { return reinterpret_cast<Window>(0x1234); }
+
+#ifdef _WIN32
+// Two top-level windows of this thread, one of them active at a time.
+class ActiveWindows {
+ public:
+  ActiveWindows() {
+    for (HWND& window : windows_) {
+      window = CreateWindowExA(0, "STATIC", "Kalvor report test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+  }
+  ~ActiveWindows() {
+    for (HWND window : windows_) DestroyWindow(window);
+  }
+  void Activate(int i) {
+    SetActiveWindow(windows_[i]);
+    ASSERT_EQ(GetActiveWindow(), windows_[i]) << "window " << i << " could not be activated";
+  }
+  Window Handle(int i) const { return windows_[i]; }
+
+ private:
+  HWND windows_[2] = {};
+};
+#else
+// Without a windowing system no window is ever active.
+class ActiveWindows {
+ public:
+  void Activate(int) {}
+  Window Handle(int) const { return nullptr; }
+};
+#endif
 
 using ReportTest = EngineTest;
 
@@ -59,15 +97,66 @@ TEST_F(ReportTest, MessageModeCoversInsertionAndEvaluation) {
   EXPECT_EQ(shown[1].text, "Index unzul\xE4ssig");
 }
 
-TEST_F(ReportTest, PresenterReceivesTheActiveWindowAndCaption) {
+// Every message box has the one caption, pinned here as the help describes it.
+TEST_F(ReportTest, PresenterReceivesTheCaption) {
   std::string caption;
   engine.SetPresenter([&](Window, Window, std::string_view, std::string_view c) { caption = c; });
   char text[] = "";
   engine.SetForm(1, text, -2, Owner());
-  EXPECT_EQ(caption, MessageCaption());
-  EXPECT_FALSE(caption.empty());
-  EXPECT_LE(caption.size(), 254u);
+  EXPECT_EQ(caption, "KalvorParser - Fehlermeldung");
+  EXPECT_EQ(MessageCaption(), "KalvorParser - Fehlermeldung");
 }
+
+// The window that was active at the latest SetForm, whenever the message comes: none without a
+// windowing system, the thread's active window on Windows.
+TEST_F(ReportTest, PresenterReceivesTheActiveWindowOfTheLatestSetForm) {
+  std::vector<Window> active;
+  engine.SetPresenter([&](Window, Window a, std::string_view, std::string_view) { active.push_back(a); });
+  ActiveWindows windows;
+  windows.Activate(0);
+  ASSERT_EQ(Store("1/x", 1, Owner()), 0);
+  windows.Activate(1);
+  EXPECT_EQ(Calc(0), 0.0);  // the message comes now; the active window is the one of SetForm
+  EXPECT_EQ(engine.GetErrNr(), 22);
+  EXPECT_EQ(Store("1/x", 2, Owner()), 82);  // a failed index check records it too
+  windows.Activate(0);
+  EXPECT_EQ(Calc(0), 0.0);
+  ASSERT_EQ(active.size(), 3u);
+  EXPECT_EQ(active[0], windows.Handle(0));
+  EXPECT_EQ(active[1], windows.Handle(1));
+  EXPECT_EQ(active[2], windows.Handle(1));
+}
+
+TEST_F(ReportTest, EmptyPresenterShowsNothingButLatches) {
+  ::testing::internal::CaptureStderr();
+  engine.SetPresenter(nullptr);
+  EXPECT_EQ(Store("1+@", 1, Owner()), 12);
+  EXPECT_EQ(Store("1/x", 1, Owner()), 0);
+  EXPECT_EQ(Calc(0), 0.0);
+  EXPECT_EQ(engine.GetErrNr(), 22);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(shown.empty());
+}
+
+#ifndef _WIN32
+// An engine's own presenter, without a windowing system: one UTF-8 line on standard error per
+// message, caption first.
+TEST(DefaultPresenter, WritesOneLinePerMessageToStandardError) {
+  Engine engine;
+  ::testing::internal::CaptureStderr();
+  char refused[] = "1+2+@3";
+  engine.SetForm(1, refused, -2, Owner());
+  EXPECT_EQ(engine.GetErrNr(), 12);
+  char formula[] = "((x)!)";
+  engine.SetForm(1, formula, -2, Owner());
+  double x = 151;
+  engine.CalcForm(1, &x);
+  EXPECT_EQ(engine.GetErrNr(), 26);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "KalvorParser - Fehlermeldung: Verwendung unzul\xC3\xA4ssiger Zeichen\n"
+            "KalvorParser - Fehlermeldung: Fakult\xC3\xA4t: (x > 150) = Gefahr \xC3\x9C" "berlauffehler\n");
+}
+#endif
 
 TEST_F(ReportTest, ThrowingPresenterLeavesTheErrorLatched) {
   engine.SetPresenter([](Window, Window, std::string_view, std::string_view) { throw 1; });

@@ -1,7 +1,10 @@
 // Slots and the frame of klv_SetForm: slot creation, indices, the two text forms, clearing.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine_fixture.hpp"
+#include "text_forms.hpp"
 
 namespace kalvor::test {
 namespace {
@@ -57,31 +60,21 @@ TEST_F(SlotsTest, IndicesBelowOneAreRefused) {
   }
 }
 
-struct TextForm {
-  const char* bytes;  // may hold a count byte and bytes after the terminator
-  std::size_t size;
-  int16_t length;
-  const char* code;  // "" for a rejected text
-};
-
+// The text forms through the engine's frame, with the low 16 bits of the length as the exports
+// pass them on: the error and the formula code taken.
 class TextFormTest : public EngineTest, public ::testing::WithParamInterface<TextForm> {};
 
 TEST_P(TextFormTest, TakesTheRightCharacters) {
   const TextForm& form = GetParam();
-  std::vector<char> buffer(form.bytes, form.bytes + form.size);
-  engine.SetForm(1, buffer.data(), form.length, nullptr);
+  std::vector<char> buffer(form.block.begin(), form.block.end());
+  engine.SetForm(1, buffer.data(), static_cast<int16_t>(form.length), nullptr);
   const int error = engine.GetErrNr();
+  EXPECT_EQ(error, form.error);
   EXPECT_EQ(error == 0 ? engine.FormulaCode(1) : "", form.code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, TextFormTest,
-    ::testing::Values(TextForm{"1+23\0", 5, 3, "1+2"}, TextForm{"1+23\0", 5, 100, "1+23"},
-                      TextForm{"1+23\0", 5, -2, "1+23"}, TextForm{"1+23\0", 5, -32768, "1+23"},
-                      TextForm{"1+23\0", 5, 0, ""},
-                      TextForm{"\x08log(2.5)-sqrt(6)\0", 18, -1, "l(2.5)"},
-                      TextForm{"\xFFsqrt(4)\0", 9, -1, "q(4)"},
-                      TextForm{"\x00sqrt(4)\0", 9, -1, ""}));
+INSTANTIATE_TEST_SUITE_P(Lengths, TextFormTest, ::testing::ValuesIn(kTextForms),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SlotsTest, NullTextIsTheEmptyFormula) {
   engine.SetForm(1, nullptr, 5, nullptr);

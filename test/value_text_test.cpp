@@ -1,5 +1,6 @@
 // Value texts and klv_InsYZ: how a double is written into formula code, and the template.
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine_fixture.hpp"
@@ -21,7 +22,9 @@ struct Written {
 class ValueTextTest : public ::testing::TestWithParam<Written> {};
 
 TEST_P(ValueTextTest, WritesSixteenSignificantDigits) {
-  EXPECT_EQ(ValueText(GetParam().value), GetParam().text) << GetParam().value;
+  char value[64];  // in full: 9.9999999999999996 would print as 10 at the stream's 6 digits
+  std::snprintf(value, sizeof value, "%.17g (%a)", GetParam().value, GetParam().value);
+  EXPECT_EQ(ValueText(GetParam().value), GetParam().text) << "the value text of " << value;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -74,7 +75,9 @@ inline ::testing::AssertionResult SameValue(double expected, double actual, doub
                         ? expected == actual
                         : std::fabs(expected - actual) <= tolerance;
   if (same) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "expected " << expected << ", got " << actual;
+  char text[96];
+  std::snprintf(text, sizeof text, "expected %.17g, got %.17g (%a)", expected, actual, actual);
+  return ::testing::AssertionFailure() << text;
 }
 
 }  // namespace kalvor::test

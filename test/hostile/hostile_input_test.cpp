@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exports_session.hpp"
+#include "text_forms.hpp"
 
 namespace kalvor::test {
 namespace {
@@ -82,52 +83,20 @@ TEST_P(HugeFormula, AnswersWithoutCrashing) {
 INSTANTIATE_TEST_SUITE_P(Hostile, HugeFormula, ::testing::ValuesIn(kHugeCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Lengths at the ends of the 16-bit range and with high bits set, count bytes that point past the
-// terminator, and rejected texts with bytes behind their terminator that must stay as they are.
-struct LengthCase {
-  const char* name;
-  std::string_view block;  // the caller's whole block
-  int32_t length;
-  int error;
-  double value;
-};
-
-// clang-format off
-constexpr LengthCase kLengthCases[] = {
-    {"LargestLength", {"1+2\0", 4}, 32767, 0, 3},
-    {"SmallestLength", {"1+2\0", 4}, -32768, 0, 3},
-    {"OtherNegativeLength", {"1+2\0", 4}, -2, 0, 3},
-    {"LengthCutsTheText", {"12345\0", 6}, 2, 0, 12},
-    {"LengthZero", {"12345\0", 6}, 0, 2, 0},
-    {"OnlyLow16BitsCount", {"12345\0", 6}, 0x00010002, 0, 12},
-    {"HighBitsMakeTheCountedForm", {"\x03" "12345\0", 7}, 0x7FFFFFFF, 0, 123},
-    {"HighBitsMakeTheSmallestLength", {"12345\0", 6}, static_cast<int32_t>(0xFFFF8000u), 0, 12345},
-    {"CountByteGoesPastTheEnd", {"\xFF" "1+2\0", 5}, -1, 0, 3},
-    {"CountByteCutsTheText", {"\x01" "1+2\0", 5}, -1, 0, 1},
-    {"CountByteZero", {"\0" "1+2\0", 5}, -1, 2, 0},
-    {"CountByteBeforeTheTerminator", {"\x05\0", 2}, -1, 2, 0},
-    {"RejectedWithLargestLength", {"1+@\0", 4}, 32767, 12, 0},
-    {"RejectedInCountedForm", {"\xFF" "1+@\0", 5}, -1, 12, 0},
-    {"RejectedBytesAfterTerminatorKept", {"1+@\0" "9(z", 7}, -2, 12, 0},
-    {"RejectedCutTextClearedToItsTerminator", {"1+@@@\0" "Z", 7}, 3, 12, 0},
-    {"EmbeddedZeroEndsTheText", {"7\0" "+@\0", 5}, -2, 0, 7},
-};
-// clang-format on
-
-void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
-
-class LengthArgument : public ExportsSession, public ::testing::WithParamInterface<LengthCase> {};
+// The forms of a text (text_forms.hpp) through the exports, each from a block of exactly its
+// size: the error, the bytes the library may write, the value stored.
+class LengthArgument : public ExportsSession, public ::testing::WithParamInterface<TextForm> {};
 
 TEST_P(LengthArgument, TakesOnlyTheTextAndWritesOnlyWhatItMay) {
-  const LengthCase& c = GetParam();
+  const TextForm& c = GetParam();
   CallerText text(c.block);
   ASSERT_EQ(Store(text, c.length), c.error);
   const Outcome outcome = Calc();
   EXPECT_EQ(outcome.error, c.error == 0 ? 0 : 62);  // a rejected text left the slot empty
-  EXPECT_EQ(outcome.value, c.value);
+  EXPECT_TRUE(SameValue(c.value, outcome.value)) << "code \"" << c.code << "\" at X = 1";
 }
 
-INSTANTIATE_TEST_SUITE_P(Hostile, LengthArgument, ::testing::ValuesIn(kLengthCases),
+INSTANTIATE_TEST_SUITE_P(Hostile, LengthArgument, ::testing::ValuesIn(kTextForms),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ExportsSession, NullAddressesAreHarmless) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <thread>
@@ -37,14 +38,30 @@ Results OneByOne(Engine& engine, int16_t slot, const std::vector<double>& xs) {
   return r;
 }
 
-// Results compared bit for bit, so that -0.0 and 0.0 or two NaNs are told apart correctly.
-bool Same(const Results& a, const Results& b) {
-  const auto bits = [](const std::vector<double>& v) {
-    std::vector<std::uint64_t> out;
-    for (double d : v) out.push_back(std::bit_cast<std::uint64_t>(d));
-    return out;
-  };
-  return a.errors == b.errors && bits(a.values) == bits(b.values);
+std::string Full(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g (0x%016llx)", value,
+                static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+  return text;
+}
+
+// Results compared bit for bit, so that -0.0 and 0.0 or two NaNs are told apart correctly; a
+// difference names the first X where they part, with both values and errors in full.
+::testing::AssertionResult Same(const Results& got, const Results& expected, const std::vector<double>& xs) {
+  if (got.values.size() != expected.values.size() || got.errors.size() != expected.errors.size()) {
+    return ::testing::AssertionFailure() << got.values.size() << " values and " << got.errors.size()
+                                         << " errors instead of " << expected.values.size() << " and "
+                                         << expected.errors.size();
+  }
+  for (std::size_t i = 0; i < got.values.size(); ++i) {
+    if (std::bit_cast<std::uint64_t>(got.values[i]) != std::bit_cast<std::uint64_t>(expected.values[i]) ||
+        got.errors[i] != expected.errors[i]) {
+      return ::testing::AssertionFailure() << "at X " << i << " = " << (i < xs.size() ? Full(xs[i]) : "?") << ": "
+                                           << Full(got.values[i]) << " with error " << got.errors[i] << " instead of "
+                                           << Full(expected.values[i]) << " with error " << expected.errors[i];
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // Stores a case's formula with its Y and Z in slot 1.
@@ -166,7 +183,7 @@ TEST(ArrayCalcForm, EqualsCalcFormAndGetErrNrPerValue) {
     Prepare(batch, c);
     Prepare(single, c);
     const std::vector<double> xs = XsAround(c.x, 9);
-    EXPECT_TRUE(Same(batch.CalcForm(1, xs), OneByOne(single, 1, xs))) << c.text;
+    EXPECT_TRUE(Same(batch.CalcForm(1, xs), OneByOne(single, 1, xs), xs)) << c.text;
   }
 }
 
@@ -179,7 +196,7 @@ TEST(ArrayCalcForm, FallbacksInsideOneBatch) {
     Engine batch, single;
     static_cast<void>(batch.SetForm(1, formula));  // "ln" is refused; the empty slot is a case too
     static_cast<void>(single.SetForm(1, formula));
-    EXPECT_TRUE(Same(batch.CalcForm(1, xs), OneByOne(single, 1, xs))) << formula;
+    EXPECT_TRUE(Same(batch.CalcForm(1, xs), OneByOne(single, 1, xs), xs)) << formula;
   }
 }
 
@@ -214,7 +231,9 @@ TEST(Engines, OnSeveralThreadsNeverInterfere) {
     expected.push_back(OneByOne(alone, 1, xs.back()));
   }
 
-  std::atomic<int> mismatches{0};
+  // Each thread counts its mismatches and keeps the first one's description.
+  std::vector<int> mismatches(kThreads, 0);
+  std::vector<std::string> first(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
@@ -223,15 +242,21 @@ TEST(Engines, OnSeveralThreadsNeverInterfere) {
         for (std::size_t k = 0; k < caseCount; ++k) {
           const std::size_t i = (k + static_cast<std::size_t>(t) * caseCount / kThreads) % caseCount;
           Prepare(engine, kFormulaCases[i]);
-          const bool same = (round + t) % 2 == 0 ? Same(engine.CalcForm(1, xs[i]), expected[i])
-                                                 : Same(OneByOne(engine, 1, xs[i]), expected[i]);
-          if (!same) ++mismatches;
+          const bool batch = (round + t) % 2 == 0;
+          const ::testing::AssertionResult same =
+              Same(batch ? engine.CalcForm(1, xs[i]) : OneByOne(engine, 1, xs[i]), expected[i], xs[i]);
+          if (!same && mismatches[t]++ == 0) {
+            first[t] = std::string("\"") + kFormulaCases[i].text + "\" in round " + std::to_string(round) +
+                       (batch ? ", a batch, " : ", one X at a time, ") + same.message();
+          }
         }
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(mismatches.load(), 0);
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(mismatches[t], 0) << "thread " << t << ", first mismatch: " << first[t];
+  }
 }
 
 }  // namespace
@@ -368,7 +393,7 @@ TEST(SpanCalcForm, WritesWhatTheVectorsHoldIntoTheCallersMemory) {
     got.values.assign(xs.size(), -1.0);
     got.errors.assign(xs.size(), -1);
     EXPECT_EQ(spans.CalcForm(1, xs, got.values, got.errors), xs.size());
-    EXPECT_TRUE(Same(got, vectors.CalcForm(1, xs))) << c.text;
+    EXPECT_TRUE(Same(got, vectors.CalcForm(1, xs), xs)) << c.text;
   }
 }
 
@@ -378,9 +403,15 @@ TEST(SpanCalcForm, StopsWhereAnOutputEndsAndAllocatesNothing) {
   const std::array<double, 4> xs{1.0, 2.0, 3.0, 4.0};
   std::array<double, 4> values{};
   std::array<int32_t, 2> errors{};
-  EXPECT_EQ(engine.CalcForm(1, xs, values, errors), 2u);
+  EXPECT_EQ(engine.CalcForm(1, xs, values, errors), 2u);  // the errors end first
   EXPECT_EQ(values[1], 5.0);
   EXPECT_EQ(values[2], 0.0);  // untouched
+
+  std::array<double, 2> fewValues{};
+  std::array<int32_t, 4> moreErrors{-1, -1, -1, -1};
+  EXPECT_EQ(engine.CalcForm(1, xs, fewValues, moreErrors), 2u);  // the values end first
+  EXPECT_EQ(fewValues, (std::array<double, 2>{2.0, 5.0}));
+  EXPECT_EQ(moreErrors, (std::array<int32_t, 4>{0, 0, -1, -1}));  // the rest untouched
 
   std::array<int32_t, 4> allErrors{};
   const long before = allocations.load();

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../formula_cases.hpp"
+#include "../unmasked_host.hpp"
 
 namespace {
 
@@ -32,6 +34,18 @@ void Check(bool ok, const std::string& what) {
     ++failed;
     std::printf("FAILED: %s\n", what.c_str());
   }
+}
+
+// A number the library gave against the one expected, both in the failure.
+void CheckEqual(int got, int expected, const std::string& what) {
+  Check(got == expected, what + ": " + std::to_string(got) + " instead of " + std::to_string(expected));
+}
+
+// Bit for bit; a difference shows both doubles in full.
+void CheckEqual(double got, double expected, const std::string& what) {
+  char text[128];
+  std::snprintf(text, sizeof text, ": %.17g (%a) instead of %.17g (%a)", got, got, expected, expected);
+  Check(std::memcmp(&got, &expected, sizeof got) == 0, what + text);
 }
 
 struct Library {
@@ -84,34 +98,49 @@ void CheckExportTable(const Library& lib) {
 void CheckFreshLibrary(Library& lib) {
   double x = 5, y = 1, z = 2;
   lib.calcForm(1, &x);
-  Check(x == 0.0 && lib.getErrNr() == 82, "evaluation before any slot exists");
+  CheckEqual(x, 0.0, "evaluation before any slot exists: X");
+  CheckEqual(lib.getErrNr(), 82, "evaluation before any slot exists: error");
   lib.insYZ(1, &y, &z);
-  Check(y == 0.0 && z == 0.0 && lib.getErrNr() == 82, "insertion before any slot exists");
-  Check(lib.Store("1+2", 2) == 82, "slot 2 before SetFDim");
-  Check(lib.Store("1+2", 1) == 0 && lib.Calc(0) == 3, "slot 1 created by SetForm");
-  Check(lib.libMain(nullptr, 1, nullptr) == 1 && lib.libMain(nullptr, 0, nullptr) == 1, "LIBMAIN");
+  CheckEqual(y, 0.0, "insertion before any slot exists: Y");
+  CheckEqual(z, 0.0, "insertion before any slot exists: Z");
+  CheckEqual(lib.getErrNr(), 82, "insertion before any slot exists: error");
+  CheckEqual(lib.Store("1+2", 2), 82, "slot 2 before SetFDim");
+  CheckEqual(lib.Store("1+2", 1), 0, "slot 1 created by SetForm: error");
+  CheckEqual(lib.Calc(0), 3.0, "slot 1 created by SetForm: \"1+2\"");
+  CheckEqual(lib.libMain(nullptr, 1, nullptr), 1, "LIBMAIN(attach)");
+  CheckEqual(lib.libMain(nullptr, 0, nullptr), 1, "LIBMAIN(detach)");
 }
 
 void CheckSlots(Library& lib) {
   lib.setFDim(3);
-  Check(lib.Store("7", 3) == 0 && lib.Calc(0, 3) == 7, "slot 3 of 3");
+  CheckEqual(lib.Store("7", 3), 0, "slot 3 of 3: error");
+  CheckEqual(lib.Calc(0, 3), 7.0, "slot 3 of 3: \"7\"");
   lib.setFDim(3);
-  Check(lib.Calc(0, 3) == 0.0 && lib.getErrNr() == 62, "SetFDim empties the slots");
-  Check(lib.Store("1", 4) == 82 && lib.Store("1", 0) == 82 && lib.Store("1", -1) == 82,
-        "indices outside 1..count");
+  CheckEqual(lib.Calc(0, 3), 0.0, "SetFDim empties the slots: X");
+  CheckEqual(lib.getErrNr(), 62, "SetFDim empties the slots: error");
+  for (const int32_t index : {4, 0, -1}) {
+    CheckEqual(lib.Store("1", index), 82, "index " + std::to_string(index) + " outside 1..3");
+  }
   lib.setFDim(0);
-  Check(lib.Store("1", 1) == 82, "no slot after SetFDim(0)");
+  CheckEqual(lib.Store("1", 1), 82, "no slot after SetFDim(0)");
   lib.setFDim(1);
 
   char counted[] = "\x08log(2.5)-sqrt(6)";
   lib.setForm(1, counted, -1, nullptr);
-  Check(lib.getErrNr() == 0 && std::fabs(lib.Calc(0) - std::log(2.5)) < 1e-15, "counted text");
+  CheckEqual(lib.getErrNr(), 0, "counted text \"log(2.5)\": error");
+  const double log = lib.Calc(0);
+  char value[96];
+  std::snprintf(value, sizeof value, ": %.17g instead of %.17g", log, std::log(2.5));
+  Check(std::fabs(log - std::log(2.5)) < 1e-15, std::string("counted text \"log(2.5)\"") + value);
   char rejected[] = "\x05" "24//6";
   lib.setForm(1, rejected, -1, nullptr);
-  Check(lib.getErrNr() == 14 && rejected[0] == 0 && rejected[5] == 0, "counted text cleared");
+  CheckEqual(lib.getErrNr(), 14, "counted text \"24//6\": error");
+  CheckEqual(rejected[0], 0, "counted text \"24//6\" cleared: count byte");
+  CheckEqual(rejected[5], 0, "counted text \"24//6\" cleared: last byte");
   char cut[] = "40+2";
   lib.setForm(65536 + 1, cut, 65536 + 2, nullptr);
-  Check(lib.getErrNr() == 0 && lib.Calc(0) == 40, "only the low 16 bits count");
+  CheckEqual(lib.getErrNr(), 0, "only the low 16 bits count: error");
+  CheckEqual(lib.Calc(0), 40.0, "only the low 16 bits count: \"40+2\" cut after 2");
 }
 
 void CheckFormulaTable(Library& lib) {
@@ -130,42 +159,34 @@ void CheckFormulaTable(Library& lib) {
       valueOk = c.tolerance == 0 || std::isinf(c.value) ? x == c.value
                                                         : std::fabs(x - c.value) <= c.tolerance;
     }
-    char detail[64];
-    std::snprintf(detail, sizeof detail, " -> %.17g, error %d", x, error);
+    char detail[128];
+    std::snprintf(detail, sizeof detail, " with X = %.17g: %.17g with error %d instead of %.17g with error %d", c.x,
+                  x, error, c.value, c.error);
     Check(error == c.error && valueOk, std::string(c.text) + detail);
   }
 }
 
-struct ControlWords {
-  uint16_t x87;
-  uint32_t sse;
+// The exports as the unmasked host's calls use them, on slot 1.
+struct SlotOne {
+  Library& lib;
+  void Store(char* text) { lib.setForm(1, text, -2, nullptr); }
+  int GetErrNr() { return lib.getErrNr(); }
+  void InsYZ(double* y, double* z) { lib.insYZ(1, y, z); }
+  void CalcForm(double* x) { lib.calcForm(1, x); }
 };
 
-ControlWords Current() {
-  ControlWords words{};
-  __asm__ volatile("fnstcw %0" : "=m"(words.x87));
-  words.sse = _mm_getcsr();
-  return words;
-}
-
-// Hosts written in Delphi or Visual Basic often run with exceptions unmasked: overflow and the
-// error paths must neither trap nor leave the control words changed.
+// Hosts written in Delphi or Visual Basic often run with exceptions unmasked (unmasked_host.hpp):
+// overflow and the error paths must neither trap nor leave the control words or a flag changed.
 void CheckFloatingPointEnvironment(Library& lib) {
-  const ControlWords saved = Current();
-  const uint16_t unmaskedX87 = 0x1372;       // overflow, zero divide and invalid unmasked
-  __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(unmaskedX87));
-  _mm_setcsr(0x1F80 & ~(0x0200u | 0x0400u | 0x0080u));  // the same for SSE
-  const ControlWords host = Current();
-  for (const char* formula : {"exp(1000)", "1/0", "0^-1", "log(0)", "exp(1000)-exp(1000)",
-                              "(150!)*10^100", "10^400/10^400"}) {
-    lib.Store(formula);
-    lib.Calc(1);
-    lib.getErrNr();
+  SlotOne slot{lib};
+  lib.setFDim(1);
+  for (const auto& host : kalvor::test::unmasked_host::kHosts) {
+    kalvor::test::unmasked_host::Units inside;
+    const auto observed = kalvor::test::unmasked_host::Run(slot, host, &inside);
+    const std::vector<std::string> faults = kalvor::test::unmasked_host::Faults(host, inside, observed);
+    for (const std::string& fault : faults) Check(false, fault);
+    Check(faults.empty(), std::string(host.name) + ": no trap, no change");
   }
-  const ControlWords after = Current();
-  __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(saved.x87));
-  _mm_setcsr(saved.sse);
-  Check(after.x87 == host.x87 && after.sse == host.sse, "host control words unchanged");
 }
 
 struct NestingRun {
