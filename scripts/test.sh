@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the native library (plain and under the sanitizers),
 # the Windows DLLs and demonstration programs (32-bit and 64-bit) under Wine in a virtual display,
-# the 32-bit x86 Linux build under qemu, and the fuzzers for a bounded time.
+# the 32-bit x86 and 64-bit ARM Linux builds under qemu, the WebAssembly build under node, and the
+# fuzzers for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -41,6 +42,18 @@ cmake --build build/linux32 -j "$jobs"
 # the real unit; the tests that hold the library against that unit's sine and cosine are left out.
 . scripts/qemu/exclusions.sh
 ctest --preset linux32 -j "$jobs" -E "$KALVOR_QEMU_CTEST_EXCLUDE"
+
+step "arm64: the 64-bit ARM Linux build, under qemu's user-mode emulation"
+cmake --preset arm64 -DKALVOR_WERROR=ON >/dev/null
+cmake --build build/arm64 -j "$jobs"
+# Left out: the tests that need the x87 extended format itself (scripts/qemu/exclusions.sh).
+ctest --preset arm64 -j "$jobs" -E "$KALVOR_QEMU_AARCH64_CTEST_EXCLUDE"
+
+step "wasm: the WebAssembly build (emscripten), its stage and differential tests under node"
+cmake --preset wasm -DKALVOR_WERROR=ON >/dev/null
+cmake --build build/wasm -j "$jobs"
+. scripts/wasm/exclusions.sh
+ctest --preset wasm -j "$jobs" ${KALVOR_WASM_CTEST_EXCLUDE:+-E "$KALVOR_WASM_CTEST_EXCLUDE"}
 
 if [ -x scripts/fuzz.sh ]; then
   step "fuzzing, bounded"

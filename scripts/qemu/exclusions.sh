@@ -19,3 +19,13 @@ KALVOR_QEMU_EXCLUDED=(
 # The same as a GoogleTest filter (for test programs that run whole) and as a CTest regex.
 KALVOR_QEMU_GTEST_FILTER="-$(IFS=:; echo "${KALVOR_QEMU_EXCLUDED[*]}")"
 KALVOR_QEMU_CTEST_EXCLUDE=$(printf '%s\n' "${KALVOR_QEMU_EXCLUDED[@]}" | sed 's/\./\\./g; s/\*/.*/g' | paste -sd'|')
+
+# The tests left out of the 64-bit ARM build (qemu-aarch64). These hold the forms in doubles
+# against long double as the x87 unit's extended format; on arm64 long double is IEEE quad
+# (113-bit significand), so they cannot pass there until the library computes the extended
+# format in software wherever long double is not it. Every other test of the native suite runs.
+KALVOR_QEMU_AARCH64_EXCLUDED=(
+  'DoubleRoundingConstants.QuarterTurnIsTheExtendedArcTangentOfOne'
+  'Operations/DoubleRoundingTest.AcceptsOnlyTheDoubleTheX87UnitStores/*'
+)
+KALVOR_QEMU_AARCH64_CTEST_EXCLUDE=$(printf '%s\n' "${KALVOR_QEMU_AARCH64_EXCLUDED[@]}" | sed 's/\./\\./g; s/\*/.*/g' | paste -sd'|')
