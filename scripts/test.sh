@@ -46,7 +46,7 @@ ctest --preset linux32 -j "$jobs" -E "$KALVOR_QEMU_CTEST_EXCLUDE"
 step "arm64: the 64-bit ARM Linux build, under qemu's user-mode emulation"
 cmake --preset arm64 -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/arm64 -j "$jobs"
-# Left out: the tests that need the x87 extended format itself (scripts/qemu/exclusions.sh).
+# Left out: the tests that need the x87 format itself or traps (scripts/qemu/exclusions.sh).
 ctest --preset arm64 -j "$jobs" -E "$KALVOR_QEMU_AARCH64_CTEST_EXCLUDE"
 
 step "wasm: the WebAssembly build (emscripten), its stage and differential tests under node"
