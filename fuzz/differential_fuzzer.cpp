@@ -13,7 +13,7 @@
 
 #include "engine_state.hpp"
 #include "evaluation.hpp"
-#include "numerics/fused_multiply_add.hpp"
+#include "platform/cpu.hpp"
 #include "slots.hpp"
 #include "text/text_evaluator.hpp"
 

@@ -2,7 +2,8 @@
 # Sets everything up and runs every test: the native library (plain and under the sanitizers),
 # the Windows DLLs and demonstration programs (32-bit and 64-bit) under Wine in a virtual display,
 # the release packages (the .deb installed into a clean Debian root, the ZIPs unpacked and used
-# under Wine), the 32-bit x86 Linux build under qemu, and the fuzzers for a bounded time.
+# under Wine), the 32-bit x86 and 64-bit ARM Linux builds under qemu, the WebAssembly build under
+# node, and the fuzzers for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -60,6 +61,18 @@ cmake --build build/linux32 -j "$jobs"
 # the real unit; the tests that hold the library against that unit's sine and cosine are left out.
 . scripts/qemu/exclusions.sh
 ctest --preset linux32 -j "$jobs" -E "$KALVOR_QEMU_CTEST_EXCLUDE"
+
+step "arm64: the 64-bit ARM Linux build, under qemu's user-mode emulation"
+cmake --preset arm64 -DKALVOR_WERROR=ON >/dev/null
+cmake --build build/arm64 -j "$jobs"
+# Left out: the tests that need the x87 format itself or traps (scripts/qemu/exclusions.sh).
+ctest --preset arm64 -j "$jobs" -E "$KALVOR_QEMU_AARCH64_CTEST_EXCLUDE"
+
+step "wasm: the WebAssembly build (emscripten), its stage and differential tests under node"
+cmake --preset wasm -DKALVOR_WERROR=ON >/dev/null
+cmake --build build/wasm -j "$jobs"
+. scripts/wasm/exclusions.sh
+ctest --preset wasm -j "$jobs" ${KALVOR_WASM_CTEST_EXCLUDE:+-E "$KALVOR_WASM_CTEST_EXCLUDE"}
 
 if [ -x scripts/fuzz.sh ]; then
   step "fuzzing, bounded"

@@ -22,7 +22,7 @@
 #include "engine_state.hpp"
 #include "evaluation.hpp"
 #include "language/grammar.hpp"
-#include "numerics/fused_multiply_add.hpp"
+#include "platform/cpu.hpp"
 #include "platform/fpu_guard.hpp"
 #include "slots.hpp"
 #include "text/text_evaluator.hpp"

@@ -1,14 +1,20 @@
 // Operators and functions at and beyond the edges of their domains.
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.hpp"
+#include "platform/cpu.hpp"
 #include "print_case.hpp"
 #include "unmasked_host.hpp"
+
+#ifdef KALVOR_CPU_X86
+#  include <xmmintrin.h>
+#endif
 
 namespace kalvor::test {
 namespace {
@@ -128,6 +134,47 @@ TEST_F(EngineTest, ResultsDoNotDependOnTheHostRoundingMode) {
   std::fesetround(FE_TONEAREST);
   EXPECT_EQ(nearest, upward);
 }
+
+#if defined(KALVOR_CPU_X86) || defined(KALVOR_CPU_ARM64)
+// The host's setting that flushes tiny results (and on x86 tiny operands) to zero, as some hosts
+// set it for speed: MXCSR's FTZ and DAZ on x86, FPCR's FZ on arm64.
+#  ifdef KALVOR_CPU_X86
+constexpr std::uint64_t kFlushToZero = 0x8040;
+std::uint64_t FlushControl() { return _mm_getcsr(); }
+void SetFlushControl(std::uint64_t control) { _mm_setcsr(static_cast<unsigned>(control)); }
+#  else
+constexpr std::uint64_t kFlushToZero = std::uint64_t{1} << 24;
+std::uint64_t FlushControl() {
+  std::uint64_t control;
+  __asm__ volatile("mrs %0, fpcr" : "=r"(control) : : "memory");
+  return control;
+}
+void SetFlushControl(std::uint64_t control) { __asm__ volatile("msr fpcr, %0" : : "r"(control) : "memory"); }
+#  endif
+
+// Tiny values stay what they are under a host that flushes them, one X at a time and in a batch,
+// and the host's setting comes back.
+TEST_F(EngineTest, ResultsDoNotDependOnTheHostFlushingTinyValues) {
+  const char* const kFormula = "x*10^(0-310)/3+sqrt(x)*10^(0-308)";
+  std::vector<double> xs;
+  for (int i = 1; i <= 100; ++i) xs.push_back(i * 0.37);
+  const double one = Eval(kFormula, 3);
+  const Results batch = engine.CalcForm(1, xs);
+  const std::uint64_t host = FlushControl();
+  SetFlushControl(host | kFlushToZero);
+  const double flushedOne = Calc(3);
+  const Results flushedBatch = engine.CalcForm(1, xs);
+  const std::uint64_t after = FlushControl();
+  SetFlushControl(host);
+  EXPECT_EQ(after, host | kFlushToZero);
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(flushedOne, one) << kFormula << " at X = 3";
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    EXPECT_EQ(flushedBatch.values[i], batch.values[i]) << kFormula << " at X = " << xs[i];
+    EXPECT_EQ(flushedBatch.errors[i], 0) << kFormula << " at X = " << xs[i];
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kalvor::test

@@ -15,7 +15,7 @@
 #include "engine_state.hpp"
 #include "language/errors.hpp"
 #include "numerics/double_rounding.hpp"
-#include "numerics/fused_multiply_add.hpp"
+#include "platform/cpu.hpp"
 #include "platform/fpu_guard.hpp"
 #include "report.hpp"
 #include "slots.hpp"

@@ -19,3 +19,26 @@ KALVOR_QEMU_EXCLUDED=(
 # The same as a GoogleTest filter (for test programs that run whole) and as a CTest regex.
 KALVOR_QEMU_GTEST_FILTER="-$(IFS=:; echo "${KALVOR_QEMU_EXCLUDED[*]}")"
 KALVOR_QEMU_CTEST_EXCLUDE=$(printf '%s\n' "${KALVOR_QEMU_EXCLUDED[@]}" | sed 's/\./\\./g; s/\*/.*/g' | paste -sd'|')
+
+# The tests left out of the 64-bit ARM build (qemu-aarch64), each for what only the x87 unit has
+# or for traps; every other test of the native suite runs.
+# - The forms in doubles held against long double as the x87 unit's extended format: on arm64
+#   long double is IEEE quad (113-bit significand) until the library computes the x87 format in
+#   software wherever long double is not it.
+# - The differential tests whose generated formulas reach a NaN: the compiled form gives arm64's
+#   default NaN, the text evaluator's long double another; the x87 unit's default NaN on every
+#   processor comes with the software format. Their other results agree bit for bit.
+# - A host that unmasks floating-point exceptions: qemu, like most arm64 processors, has no
+#   floating-point traps to unmask.
+KALVOR_QEMU_AARCH64_EXCLUDED=(
+  'DoubleRoundingConstants.QuarterTurnIsTheExtendedArcTangentOfOne'
+  'Operations/DoubleRoundingTest.AcceptsOnlyTheDoubleTheX87UnitStores/*'
+  'Differential.FunctionsOfX'
+  'Differential.BatchAsOneXAtATime'
+  'Differential.MutatedCodes'
+  'Differential/ProductKinds.ArithmeticAndPowerSteps/*'
+  'Differential/ProductKinds.GeneratedFormulas/*'
+  'Differential/ProductKinds.GeneratedFormulasInBatches/*'
+  'ExportsSession.HostWithUnmaskedExceptionsNeitherTrapsNorSeesAChange'
+)
+KALVOR_QEMU_AARCH64_CTEST_EXCLUDE=$(printf '%s\n' "${KALVOR_QEMU_AARCH64_EXCLUDED[@]}" | sed 's/\./\\./g; s/\*/.*/g' | paste -sd'|')

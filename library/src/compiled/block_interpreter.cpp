@@ -7,22 +7,13 @@
 #include <limits>
 #include <utility>
 
-#ifdef __SSE2__
-#  include <immintrin.h>
-#endif
-
 #include "compiled/compiler.hpp"
 #include "compiled/step_operations.hpp"
 #include "compiled/value_text_number.hpp"
 #include "numerics/double_rounding.hpp"
-#include "numerics/fused_multiply_add.hpp"
+#include "platform/cpu.hpp"
+#include "platform/vector_lanes.hpp"
 #include "numerics/math_like_x87.hpp"
-
-// AVX2 is chosen at run time on 64-bit x86 with GCC. Not on 64-bit Windows: GCC there does not
-// align the stack for spilled 32-byte vectors.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(_WIN32) && !defined(__AVX2__)
-#  define KALVOR_AVX2_DISPATCH 1
-#endif
 
 namespace kalvor::detail {
 namespace {
@@ -63,19 +54,12 @@ struct GroupX {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the vector types never leave this file
 
+// The lanes every processor of the build has, and AVX2 where it is chosen at run time.
 namespace baseline {
-#if defined(__AVX2__) && defined(__FMA__)
-#  define KALVOR_LANES 4
-#else
-#  define KALVOR_LANES 2
-#endif
-#ifdef __FMA__
-#  define KALVOR_FUSED 1
-#else
-#  define KALVOR_FUSED 0
-#endif
+#define KALVOR_LANE_KIND KALVOR_BASELINE_LANES
+#define KALVOR_FUSED KALVOR_FMA_EVERYWHERE
 #include "compiled/block_lanes.inc"
-#undef KALVOR_LANES
+#undef KALVOR_LANE_KIND
 #undef KALVOR_FUSED
 }  // namespace baseline
 
@@ -83,18 +67,14 @@ namespace baseline {
 #  pragma GCC push_options
 #  pragma GCC target("avx2,fma")
 namespace avx2 {
-#  define KALVOR_LANES 4
+#  define KALVOR_LANE_KIND KALVOR_LANES_AVX2
 #  define KALVOR_FUSED 1
 #  include "compiled/block_lanes.inc"
-#  undef KALVOR_LANES
+#  undef KALVOR_LANE_KIND
 #  undef KALVOR_FUSED
 }  // namespace avx2
 #  pragma GCC pop_options
 
-bool DetectAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
-}
 const bool kHasAvx2 = DetectAvx2();
 #endif
 

@@ -1,5 +1,6 @@
 // The block interpreter: runs a program's steps for a block of X at once, each step on all lanes
-// in vector registers (AVX2 with fused multiply-add where the processor has them, SSE2 otherwise).
+// in vector registers (platform/cpu.hpp: AVX2 with fused multiply-add where the processor has
+// them, SSE2 otherwise on x86, NEON on arm64, plain lanes elsewhere).
 // A lane whose operation the vector form cannot certify, or that fails, is marked to be evaluated
 // alone; every other lane gets what the interpreter gives for its X.
 #ifndef KALVOR_BLOCK_INTERPRETER_HPP

@@ -6,7 +6,7 @@
 #include "compiled/compiler.hpp"
 #include "compiled/step_operations.hpp"
 #include "numerics/double_rounding.hpp"
-#include "numerics/fused_multiply_add.hpp"
+#include "platform/cpu.hpp"
 #include "numerics/x87_arithmetic.hpp"
 #include "platform/fpu_guard.hpp"
 #include "text/text_evaluator.hpp"

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <new>
 
+#include "platform/cpu.hpp"
 #include "platform/fpu_guard.hpp"
 #include "text/text_evaluator.hpp"
 #include "text/value_text.hpp"
@@ -13,7 +14,7 @@ namespace {
 // An integer up to 2^53 as a double, exactly. 32-bit x86 would convert a 64-bit integer on the
 // x87 unit, which a run in doubles alone leaves unguarded; two 26-bit halves convert in SSE.
 double ExactDouble(std::uint64_t integer) {
-#ifdef __i386__
+#ifdef KALVOR_CPU_X86_32
   const auto high = static_cast<std::int32_t>(integer >> 26), low = static_cast<std::int32_t>(integer & 0x3FFFFFF);
   return static_cast<double>(high) * 0x1p26 + static_cast<double>(low);
 #else

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstdint>
 
-#ifdef __SSE2__
+#include "platform/cpu.hpp"
+
+#ifdef KALVOR_CPU_SSE2
 #  include <emmintrin.h>
 #endif
-
-#include "numerics/fused_multiply_add.hpp"
 
 namespace kalvor::detail {
 
@@ -26,7 +26,7 @@ inline constexpr bool kLongDoubleIsExtended = LDBL_MANT_DIG >= 64;
 // |x|. GCC computes std::fabs on 32-bit x86 with the x87 unit even where doubles live in SSE
 // registers, and a run in doubles alone leaves that unit unguarded.
 [[gnu::always_inline]] inline double Magnitude(double x) {
-#ifdef __SSE2__
+#ifdef KALVOR_CPU_SSE2
   return _mm_cvtsd_f64(_mm_andnot_pd(_mm_set_sd(-0.0), _mm_set_sd(x)));
 #else
   return std::fabs(x);
@@ -36,7 +36,7 @@ inline constexpr bool kLongDoubleIsExtended = LDBL_MANT_DIG >= 64;
 // The square root, without the C library's call for a negative or NaN argument (made for errno,
 // and on 32-bit x86 computed on the x87 unit).
 [[gnu::always_inline]] inline double SquareRoot(double x) {
-#ifdef __SSE2__
+#ifdef KALVOR_CPU_SSE2
   return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
 #else
   return std::sqrt(x);

@@ -1,20 +1,24 @@
 // The floating-point environment of an evaluation: every exception masked, round to nearest, the
-// x87 unit at full precision, whatever the host has set; the host's settings and no trapping flag
-// afterwards (doc/numerics.md, "The floating-point guard").
+// x87 unit at full precision, no flushing of tiny values to zero, whatever the host has set; the
+// host's settings and no trapping flag afterwards (doc/numerics.md, "The floating-point guard").
+// FpuGuard guards every unit; X87Guard and SseGuard each the one an evaluation uses where x86
+// has two (elsewhere both are FpuGuard).
 #ifndef KALVOR_FPU_GUARD_HPP
 #define KALVOR_FPU_GUARD_HPP
 
 #include <cstdint>
 
-#if defined(__i386__) || defined(__x86_64__)
+#include "platform/cpu.hpp"
+
+#if defined(KALVOR_CPU_X86)
 #  include <xmmintrin.h>
-#else
+#elif !defined(KALVOR_CPU_ARM64) && !defined(KALVOR_CPU_WASM)
 #  include <cfenv>
 #endif
 
 namespace kalvor::detail {
 
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(KALVOR_CPU_X86)
 // Each half guards one unit, so that an evaluation in doubles alone pays for the SSE unit only.
 // x87: fnclex and fldcw only where they matter; its instructions are memory barriers, so that the
 // unit's loads and stores stay inside the guarded stretch.
@@ -80,7 +84,64 @@ class FpuGuard {
   SseGuard sse_;
   X87Guard x87_;
 };
+#elif defined(KALVOR_CPU_ARM64)
+// arm64: FPCR holds the trap enables, the rounding mode, flush-to-zero and the default NaN; ours
+// is all zeros (IEEE arithmetic, nothing trapping). FPSR holds the flags, which never trap. As SSE
+// on x86: FPCR is loaded only where the host's differs from ours, and then put back with the
+// host's flags; under the host's own FPCR the evaluation's flags stay.
+class FpuGuard {
+ public:
+  FpuGuard() : control_(Control()), changed_(control_ != kStandard) {
+    if (changed_) {
+      status_ = Status();
+      SetControl(kStandard);
+    }
+  }
+  ~FpuGuard() {
+    if (changed_) {
+      SetControl(control_);
+      SetStatus(status_);
+    }
+  }
+  FpuGuard(const FpuGuard&) = delete;
+  FpuGuard& operator=(const FpuGuard&) = delete;
+
+ private:
+  static constexpr std::uint64_t kStandard = 0;
+
+  static std::uint64_t Control() {
+    std::uint64_t control;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(control) : : "memory");
+    return control;
+  }
+  static void SetControl(std::uint64_t control) { __asm__ volatile("msr fpcr, %0" : : "r"(control) : "memory"); }
+  static std::uint64_t Status() {
+    std::uint64_t status;
+    __asm__ volatile("mrs %0, fpsr" : "=r"(status) : : "memory");
+    return status;
+  }
+  static void SetStatus(std::uint64_t status) { __asm__ volatile("msr fpsr, %0" : : "r"(status) : "memory"); }
+
+  std::uint64_t control_ = 0, status_ = 0;
+  bool changed_ = false;
+};
+
+using X87Guard = FpuGuard;
+using SseGuard = FpuGuard;
+#elif defined(KALVOR_CPU_WASM)
+// WebAssembly always rounds to nearest, keeps tiny values and has neither traps nor flags: there
+// is nothing to guard.
+class FpuGuard {
+ public:
+  FpuGuard() {}  // user-provided: a guard is never an unused variable
+  FpuGuard(const FpuGuard&) = delete;
+  FpuGuard& operator=(const FpuGuard&) = delete;
+};
+
+using X87Guard = FpuGuard;
+using SseGuard = FpuGuard;
 #else
+// Elsewhere, what the C library can say: flags held and traps off, round to nearest.
 class FpuGuard {
  public:
   FpuGuard() {
