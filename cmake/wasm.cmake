@@ -15,7 +15,9 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E ${kalvor_node_path})
 set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
 # Its C++ library (libc++ 13) lacks parts of C++20: cmake/wasm/libcxx_compat.hpp supplies them.
 set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -include ${CMAKE_CURRENT_LIST_DIR}/wasm/libcxx_compat.hpp")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1")
+# Under node the programs see the host's environment (host_environment.js).
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+  "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1 --pre-js ${CMAKE_CURRENT_LIST_DIR}/wasm/host_environment.js")
 
 # The runtime of this emscripten fetches its .wasm file with fetch() where node has it (node 18
 # on); node reads it from the file system when fetch is switched off.

@@ -60,19 +60,19 @@ cmake --build build/linux32 -j "$jobs"
 # qemu computes the x87 unit's sine and cosine instructions in doubles, a few places short of
 # the real unit; the tests that hold the library against that unit's sine and cosine are left out.
 . scripts/qemu/exclusions.sh
-ctest --preset linux32 -j "$jobs" -E "$KALVOR_QEMU_CTEST_EXCLUDE"
+GTEST_FILTER=$KALVOR_QEMU_GTEST_FILTER ctest --preset linux32 -j "$jobs"
 
 step "arm64: the 64-bit ARM Linux build, under qemu's user-mode emulation"
 cmake --preset arm64 -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/arm64 -j "$jobs"
 # Left out: the tests that need the x87 format itself or traps (scripts/qemu/exclusions.sh).
-ctest --preset arm64 -j "$jobs" -E "$KALVOR_QEMU_AARCH64_CTEST_EXCLUDE"
+GTEST_FILTER=$KALVOR_QEMU_AARCH64_GTEST_FILTER ctest --preset arm64 -j "$jobs"
 
 step "wasm: the WebAssembly build (emscripten), its stage and differential tests under node"
 cmake --preset wasm -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/wasm -j "$jobs"
 . scripts/wasm/exclusions.sh
-ctest --preset wasm -j "$jobs" ${KALVOR_WASM_CTEST_EXCLUDE:+-E "$KALVOR_WASM_CTEST_EXCLUDE"}
+GTEST_FILTER=$KALVOR_WASM_GTEST_FILTER ctest --preset wasm -j "$jobs"
 
 if [ -x scripts/fuzz.sh ]; then
   step "fuzzing, bounded"

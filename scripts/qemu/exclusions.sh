@@ -16,9 +16,8 @@ KALVOR_QEMU_EXCLUDED=(
   'Differential/ProductKinds.BatchSineAndCosineInLanes/*'
   'Differential/ProductKinds.BatchTangentInLanes/*'
 )
-# The same as a GoogleTest filter (for test programs that run whole) and as a CTest regex.
+# The same as a GoogleTest filter: test programs built for another system run whole, one test each.
 KALVOR_QEMU_GTEST_FILTER="-$(IFS=:; echo "${KALVOR_QEMU_EXCLUDED[*]}")"
-KALVOR_QEMU_CTEST_EXCLUDE=$(printf '%s\n' "${KALVOR_QEMU_EXCLUDED[@]}" | sed 's/\./\\./g; s/\*/.*/g' | paste -sd'|')
 
 # The tests left out of the 64-bit ARM build (qemu-aarch64), each for what only the x87 unit has
 # or for traps; every other test of the native suite runs.
@@ -41,4 +40,4 @@ KALVOR_QEMU_AARCH64_EXCLUDED=(
   'Differential/ProductKinds.GeneratedFormulasInBatches/*'
   'ExportsSession.HostWithUnmaskedExceptionsNeitherTrapsNorSeesAChange'
 )
-KALVOR_QEMU_AARCH64_CTEST_EXCLUDE=$(printf '%s\n' "${KALVOR_QEMU_AARCH64_EXCLUDED[@]}" | sed 's/\./\\./g; s/\*/.*/g' | paste -sd'|')
+KALVOR_QEMU_AARCH64_GTEST_FILTER="-$(IFS=:; echo "${KALVOR_QEMU_AARCH64_EXCLUDED[*]}")"

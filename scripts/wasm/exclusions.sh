@@ -9,7 +9,7 @@
 # - The message on standard error: GoogleTest captures it by redirecting file descriptor 2, which
 #   emscripten's runtime does not write through under node.
 KALVOR_WASM_EXCLUDED=(
-  'Arithmetic/OperationsTest.ComputesOrRefuses/"2^0.5"'
+  'Arithmetic/OperationsTest.ComputesOrRefuses/10'  # "2^0.5"
   'DoubleRoundingConstants.QuarterTurnIsTheExtendedArcTangentOfOne'
   'Operations/DoubleRoundingTest.AcceptsOnlyTheDoubleTheX87UnitStores/*'
   'Differential.FunctionsOfX'
@@ -20,4 +20,4 @@ KALVOR_WASM_EXCLUDED=(
   'Differential/ProductKinds.GeneratedFormulasInBatches/*'
   'Exports.MessageModeWritesTheMessageToStandardError'
 )
-KALVOR_WASM_CTEST_EXCLUDE=$(printf '%s\n' "${KALVOR_WASM_EXCLUDED[@]}" | sed 's/[.^]/\\&/g; s/\*/.*/g' | paste -sd'|')
+KALVOR_WASM_GTEST_FILTER="-$(IFS=:; echo "${KALVOR_WASM_EXCLUDED[*]}")"
