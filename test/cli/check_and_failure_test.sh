@@ -82,14 +82,20 @@ group_internal_failure() {
     echo "skipped: AddressSanitizer ends a program that runs out of memory itself"
     return
   fi
+  # Tables and files stream in bounded memory; a plot keeps its points until it draws them. In
+  # 30 MB a plot of a thousand points is drawn, one of a million points cannot be.
+  local small
+  small=$( (ulimit -v 30000; "$kalvor" --from 0 --to 1 --points 1000 --svg "$work/small.svg" "x*2" 2>&1) )
+  [ $? -eq 0 ] && [ -s "$work/small.svg" ] || fail "a plot of a thousand points in 30 MB: $small"
   (
-    ulimit -v 60000  # kB; a million points need several times that
-    "$kalvor" --from 0 --to 1 --points 1000000 "x*2" >"$work/out" 2>"$work/err"
+    ulimit -v 30000  # kB
+    "$kalvor" --from 0 --to 1 --points 1000000 --svg "$work/plot.svg" "x*2" >"$work/out" 2>"$work/err"
   )
   local status=$?
-  [ "$status" -eq 70 ] || fail "a million points in 60 MB: status $status, expected 70; stderr: $(cat "$work/err")"
-  grep -qE '^kalvor: .*bad_alloc' "$work/err" || fail "a million points in 60 MB: stderr '$(cat "$work/err")'"
-  [ ! -s "$work/out" ] || fail "a million points in 60 MB: $(wc -c <"$work/out") bytes on standard output"
+  [ "$status" -eq 70 ] || fail "a million-point plot in 30 MB: status $status, expected 70; stderr: $(cat "$work/err")"
+  grep -qE '^kalvor: .*bad_alloc' "$work/err" || fail "a million-point plot in 30 MB: stderr '$(cat "$work/err")'"
+  [ ! -s "$work/out" ] || fail "a million-point plot in 30 MB: $(wc -c <"$work/out") bytes on standard output"
+  [ ! -e "$work/plot.svg" ] || fail "a million-point plot in 30 MB: a plot file was written"
 }
 
 "group_$group"
