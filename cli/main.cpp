@@ -19,6 +19,7 @@
 #include "plot.hpp"
 #include "table.hpp"
 #include "tool.hpp"
+#include "translate.hpp"
 
 namespace kalvor::cli {
 namespace {
@@ -204,6 +205,7 @@ int Run(const Options& o) {
 int main(int argc, char** argv) {
   using namespace kalvor::cli;
   try {
+    if (argc > 1 && std::strcmp(argv[1], "translate") == 0) return RunTranslate(argc, argv);
     return Run(ParseOptions(argc, argv));
   } catch (const ToolError& e) {
     std::cout.flush();
