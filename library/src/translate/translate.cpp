@@ -214,7 +214,11 @@ class Writer {
     if (Sheet()) return {Operand(a, kCall) + "^" + Operand(b, kCall), kPower};
     // Python: an int raised to an int is computed exactly, without bound; a float base keeps
     // the power in doubles.
-    if (a.integer && b.integer) a.text += ".0";
+    if (a.integer && b.integer) {
+      const bool literal = a.text.find_first_not_of("-0123456789") == std::string::npos;
+      a.text = literal ? a.text + ".0" : "float(" + a.text + ")";
+      if (!literal) a.precedence = kCall;
+    }
     return {Operand(a, kCall) + " ** " + Operand(b, kUnary), kPower};
   }
 
