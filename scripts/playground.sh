@@ -25,7 +25,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cp "$root/playground/index.html" "$out/index.html"
 rm -rf "$out/katex"
 mkdir -p "$out/katex"
-cp -r /usr/share/javascript/katex/katex.min.js /usr/share/javascript/katex/katex.min.css /usr/share/javascript/katex/fonts "$out/katex/"
+cp -rL /usr/share/javascript/katex/katex.min.js /usr/share/javascript/katex/katex.min.css /usr/share/javascript/katex/fonts "$out/katex/"
 echo "playground: $out/index.html"
 
 case $mode in
