@@ -27,6 +27,7 @@ std::vector<double> Xs() {
   for (int i = -12; i <= 12; ++i) xs.push_back(i * 0.375);
   xs.push_back(0.5);
   xs.push_back(1.0);
+  for (double x : {100.0, -250.5, 0.001, 1e6}) xs.push_back(x);
   return xs;
 }
 
