@@ -100,6 +100,16 @@ try:
     check("digits join" in translation(driver, "latex"), f"2X refused: {translation(driver, 'latex')!r}")
     check("joined-number" in text(driver, "findings"), "the finding joined-number is listed")
     driver.save_screenshot(str(artifacts / "playground-refused.png"))
+
+    # Every kind of LaTeX the translation writes renders without a KaTeX error.
+    for formula in ("X^0.5", "X^Y", "RU(X/2)", "SIN((X+1)°)", "((X+1)!)", "ARCOTH(X)+LOGB2(X)+EXPB10(X)",
+                    "ABS(X)-SQRT(Y)/(X*Z)", "ARSINH(X)*ARCOSH(Y)*ARTANH(Z)*ARCCOT(X)", "123456789012345678901*X"):
+        type_into(driver, "formula", formula)
+        rendered = driver.find_elements(By.CSS_SELECTOR, "#typeset .katex-html")
+        errors = driver.find_elements(By.CSS_SELECTOR, "#typeset .katex-error")
+        check(rendered and not errors, f"{formula}: KaTeX renders {latex_source(driver)!r}" +
+              (f", error {errors[0].get_attribute('title')}" if errors else ""))
+    driver.save_screenshot(str(artifacts / "playground-typeset.png"))
 finally:
     driver.quit()
 
