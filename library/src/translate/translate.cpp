@@ -191,8 +191,8 @@ class Writer {
     Written a = Write(node.a), b = Write(node.b);
     const bool plain = (exponent && IsInteger(*exponent)) || (base && *base >= 0) || NonNegative(At(node.a));
     if (plain) return Raise(a, b);
-    if (base && exponent) return Raise(a, Number(std::nearbyint(*exponent)));  // a negative constant base
-    const Written rounded = exponent ? Number(std::nearbyint(*exponent)) : Function('r', b);
+    if (base && exponent) return Raise(a, Number(std::nearbyint(*exponent) + 0.0));  // a negative constant base
+    const Written rounded = exponent ? Number(std::nearbyint(*exponent) + 0.0) : Function('r', b);
     const Written whenNegative = Raise(a, rounded), otherwise = Raise(a, b);
     const std::string test = Operand(a, kSum);
     if (Latex()) {
