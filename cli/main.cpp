@@ -24,6 +24,7 @@
 #include "progress.hpp"
 #include "table.hpp"
 #include "tool.hpp"
+#include "translate.hpp"
 
 namespace kalvor::cli {
 namespace {
@@ -446,6 +447,7 @@ Options ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace kalvor::cli;
   try {
+    if (argc > 1 && std::strcmp(argv[1], "translate") == 0) return RunTranslate(argc, argv);
     return Run(ReadOptions(argc, argv));
   } catch (const ToolError& e) {
     std::cout.flush();

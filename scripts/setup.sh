@@ -36,7 +36,7 @@ packages=(
   man-db
   debootstrap lintian llvm
   g++-aarch64-linux-gnu googletest
-  emscripten nodejs
+  emscripten nodejs libjs-katex chromium chromium-driver python3-selenium
   python3-dev python3-pybind11 python3-numpy python3-pandas python3-pytest python3-numexpr
   python3-dask python3-distributed libsqlite3-dev sqlite3
 )

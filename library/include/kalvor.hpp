@@ -238,6 +238,28 @@ struct LintValues {
 // The code's short name, such as "function-power".
 [[nodiscard]] KALVOR_CXX_API std::string_view LintCodeName(LintCode code) noexcept;
 
+// The standard notations a formula translates to.
+enum class Notation { kLatex, kPython, kC, kSpreadsheet };
+
+// A formula written in a standard notation with the meaning the library gives it, or why there is
+// none: the library refuses it (error), or no standard expression has its meaning (a number joined
+// to X's digits, a rest that is ignored), with the linter's findings that name the construct.
+struct Translation {
+  std::string text;               // UTF-8; empty where there is no translation
+  int error = 0;                  // the library's error number where it refuses the formula
+  std::string reason;             // one line where there is no translation
+  std::vector<Finding> findings;  // the linter's findings behind the reason
+  [[nodiscard]] bool ok() const noexcept { return !text.empty(); }
+};
+
+// Translates a formula; X, Y and Z become the variables x, y and z of the notation.
+[[nodiscard]] KALVOR_CXX_API Translation Translate(std::string_view text, Notation target,
+                                                   Encoding encoding = Encoding::kWindows1252);
+
+// The notation's short name ("latex", "python", "c", "spreadsheet"), and back; false where none.
+[[nodiscard]] KALVOR_CXX_API std::string_view NotationName(Notation notation) noexcept;
+[[nodiscard]] KALVOR_CXX_API bool NotationNamed(std::string_view name, Notation* notation) noexcept;
+
 }  // namespace kalvor
 
 #endif  // C++20

@@ -616,6 +616,19 @@ SIN((X)°)+1  90                        2
   expect 0 $'x,value,error\n2,2,0' -- --csv --x-values <(printf '\xef\xbb\xbf2\n') "x"
 }
 
+group_translate() {
+  expect 0 'math.sin(x ** 2)
+math.log(100)' -- translate --to python "SIN(X)^2" "LOG(100)"
+  expect 0 '\ln\left(100\right)' -- translate --to latex "LOG(100)"
+  expect 0 "math.sin(math.radians(x))" -- translate --to=python "SIN((X)°)"
+  expect 0 "SIN(X^2)" -- translate --to spreadsheet "SIN(X)^2"
+  expect 0 "(x < 0 ? pow(x, 0) : pow(x, 0.5))" -- translate --to c "X^0.5"
+  expect_error 1 'joined-number: "2X" is no product' -- translate --to c "2X"
+  expect_error 1 "error 12: Verwendung unzulässiger Zeichen" -- translate --to latex "1+@"
+  expect_error 64 "unknown notation 'fortran'" -- translate --to fortran "X"
+  expect_error 64 "usage: kalvor translate" -- translate "X"
+}
+
 "group_$group"
 [ "$failures" -eq 0 ] || { echo "$failures failure(s) in group $group" >&2; exit 1; }
 echo "group $group: all cases passed"
