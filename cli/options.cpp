@@ -259,6 +259,7 @@ const char* HelpText() {
        kalvor [-y Y] [-z Z] [-x X | --x-values FILE | --from A --to B ...] [FORMAT] --file FILE
        kalvor check [-x X] [-y Y] [-z Z] [FILE]
        kalvor lint FORMULA... | --file FILE
+       kalvor translate --to latex|python|c|spreadsheet FORMULA...
 
 Evaluates FORMULA, written in the variable X and the parameters Y and Z, for example
   kalvor -x 90 -y 2 "SIN((X/2)°) + Pi * Y ^ 2"
@@ -298,6 +299,9 @@ Commands:
   lint FORMULA...    the linter's findings: constructs whose meaning differs from the usual
                      mathematical reading, each with what the formula means and how to write
                      what was probably meant; --file FILE (or "-") lints every line of FILE
+  translate --to N FORMULA...
+                     the formula in the notation N (latex, python, c or spreadsheet) with the
+                     meaning this language gives it, or why no expression there has it
 
 The formula language has legacy traps that give plausible numbers without any error:
   1E5 is 1, e and 5 side by side: the number 12.718...   write 1*10^5

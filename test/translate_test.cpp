@@ -131,7 +131,9 @@ TEST(Translate, GeneratedFormulasEvaluateAlikeInPythonAndC) {
   int refused = 0;
   while (cases.size() < 400) {
     const std::string formula = Formula(rng);
-    const Translation python = Translate(formula, Notation::kPython), c = Translate(formula, Notation::kC);
+    // The generated formulas are the library's Windows-1252 bytes.
+    const Translation python = Translate(formula, Notation::kPython, Encoding::kWindows1252),
+                      c = Translate(formula, Notation::kC, Encoding::kWindows1252);
     ASSERT_EQ(python.ok(), c.ok()) << formula;
     if (!python.ok()) {
       ++refused;
@@ -148,7 +150,7 @@ TEST(Translate, GeneratedFormulasEvaluateAlikeInPythonAndC) {
   int compared = 0, errors = 0;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     Engine engine;
-    ASSERT_EQ(engine.SetForm(1, cases[i].formula), 0) << cases[i].formula;
+    ASSERT_EQ(engine.SetForm(1, cases[i].formula, Encoding::kWindows1252), 0) << cases[i].formula;
     double y = kY, z = kZ;
     engine.InsYZ(1, &y, &z);
     for (std::size_t j = 0; j < xs.size(); ++j) {
@@ -203,9 +205,9 @@ TEST(Translate, TableOfCases) {
       {"X^0.5", Notation::kLatex, "\\begin{cases} x^{0.5} & x \\ge 0 \\\\ x^{0} & x < 0 \\end{cases}"},
       {"RU(X)", Notation::kC, "rint(x)"},
       {"RU(X)", Notation::kSpreadsheet, "IF(ABS(X-TRUNC(X))=0.5,2*ROUND(X/2,0),ROUND(X,0))"},
-      {"SIN((X)\xB0)", Notation::kLatex, "\\sin\\left(\\frac{x \\cdot \\pi}{180}\\right)"},
-      {"SIN((X)\xB0)", Notation::kPython, "math.sin(math.radians(x))"},
-      {"SIN((X+1)\xB0)", Notation::kC, "sin((x + 1.0) * M_PI / 180)"},
+      {"SIN((X)°)", Notation::kLatex, "\\sin\\left(\\frac{x \\cdot \\pi}{180}\\right)"},
+      {"SIN((X)°)", Notation::kPython, "math.sin(math.radians(x))"},
+      {"SIN((X+1)°)", Notation::kC, "sin((x + 1.0) * M_PI / 180)"},
       {"2^-SIN(X)", Notation::kPython, "2.0 ** -1 * math.sin(x)"},
       {"2SIN(X)", Notation::kLatex, "\\sin\\left(x\\right)"},
       {"1/2*X", Notation::kC, "1.0 / 2.0 * x"},

@@ -254,7 +254,7 @@ struct Translation {
 
 // Translates a formula; X, Y and Z become the variables x, y and z of the notation.
 [[nodiscard]] KALVOR_CXX_API Translation Translate(std::string_view text, Notation target,
-                                                   Encoding encoding = Encoding::kWindows1252);
+                                                   Encoding encoding = Encoding::kUtf8);
 
 // The notation's short name ("latex", "python", "c", "spreadsheet"), and back; false where none.
 [[nodiscard]] KALVOR_CXX_API std::string_view NotationName(Notation notation) noexcept;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "encoding.hpp"
 #include "kalvor.hpp"
@@ -169,7 +170,9 @@ class Writer {
   Written Negate(const Written& a) const {
     if (a.integer && a.precedence == kCall && !Latex()) return {"-" + a.text, kUnary, true, true};
     const Precedence least = Sheet() ? kCall : Latex() || Python() ? kPower : kUnary;
-    return {"-" + Operand(a, least, true), kUnary, a.integer && !Latex(), true};
+    std::string text = "-";  // appended, not "-" + a temporary: GCC 12 warns falsely on that
+    text += Operand(a, least, true);
+    return {std::move(text), kUnary, a.integer && !Latex(), true};
   }
 
   Written Infix(char op, const Written& a, const Written& b) const {
