@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/math_like_x87.hpp"
 #include "numerics/x87_arithmetic.hpp"
 #include "platform/fpu_guard.hpp"
 #include "numerics/double_rounding.hpp"
@@ -63,7 +64,7 @@ Generator Positive(int low, int high) {
   return [spread = Spread(low, high)](std::mt19937_64& rng) { return std::fabs(spread(rng)); };
 }
 
-Wide PowerOf(Wide base, Wide n) { return detail::PowerBySquaring(base, static_cast<unsigned>(n)); }
+Wide PowerOf(Wide base, Wide n) { return detail::PowerBySquaring(base, static_cast<unsigned>(static_cast<double>(n))); }
 
 InDoublesForm SmallPower(int n) {
   return [n](double a, double, double* result) { return detail::SmallPowerLikeX87<false>(a, n, result); };
@@ -82,7 +83,7 @@ InDoublesForm FusedSmallPower(int n) {
 KALVOR_FMA_TARGET bool FusedRadians(double a, double, double* r) { return detail::RadiansLikeX87<true>(a, r); }
 
 // The degree sign's computation, as the operation carries it out.
-Wide Radians(Wide degrees, Wide) { return degrees * 4 * std::atan(Wide{1}) / 180; }
+Wide Radians(Wide degrees, Wide) { return detail::Radians(degrees); }
 
 bool IsFused(const Operation& op) { return std::string(op.name).starts_with("fused"); }
 
@@ -134,10 +135,17 @@ TEST_P(DoubleRoundingTest, EdgesOfTheRangeAreLeftToTheX87UnitOrAgree) {
   }
 }
 
-// The degree sign's constant is the extended format's atan(1).
+// The degree sign's constants: the extended format's atan(1), and its 45th as a pair of doubles;
+// the quarter turn of arccot and arccos as a pair.
 TEST(DoubleRoundingConstants, QuarterTurnIsTheExtendedArcTangentOfOne) {
   detail::FpuGuard guard;
-  EXPECT_EQ(detail::kQuarterTurn, std::atan(Wide{1}));
+  const Wide quarterTurn = detail::kQuarterTurnExtended;
+  if constexpr (detail::kX87Unit) EXPECT_EQ(quarterTurn, std::atan(Wide{1}));
+  EXPECT_EQ(detail::kRadiansPerDegree, static_cast<double>(quarterTurn / 45));
+  EXPECT_EQ(detail::kRadiansPerDegreeRest,
+            static_cast<double>((quarterTurn - 45 * static_cast<Wide>(detail::kRadiansPerDegree)) / 45));
+  const detail::like_x87::Pair pair = detail::like_x87::kQuarterTurnPair;
+  EXPECT_EQ(static_cast<Wide>(pair.high) + static_cast<Wide>(pair.low), 2 * quarterTurn);
 }
 
 // "ru" in doubles: halves to the even neighbour, the sign of zero results, the edge where doubles
@@ -175,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         Operation{"quotient", detail::QuotientLikeX87<false>, [](Wide a, Wide b) { return detail::Divide(a, b); },
                   [](double a, double b) { return a / b; }, Spread(-40, 40), Spread(-40, 40)},
         Operation{"square root", [](double, double b, double* r) { return detail::SquareRootLikeX87<false>(b, r); },
-                  [](Wide, Wide b) { return std::sqrt(b); }, [](double, double b) { return std::sqrt(b); },
+                  [](Wide, Wide b) { return detail::ext::sqrt(b); }, [](double, double b) { return std::sqrt(b); },
                   Spread(0, 0), Positive(-80, 80)},
         Operation{"square", SmallPower(2), [](Wide a, Wide) { return PowerOf(a, 2); },
                   [](double a, double) { return a * a; }, Spread(-100, 100), Spread(0, 0)},
@@ -191,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](double a, double b) { return a * b; }, Spread(-40, 40), Spread(-40, 40)},
         Operation{"fused quotient", FusedQuotient, [](Wide a, Wide b) { return detail::Divide(a, b); },
                   [](double a, double b) { return a / b; }, Spread(-40, 40), Spread(-40, 40)},
-        Operation{"fused square root", FusedSquareRoot, [](Wide, Wide b) { return std::sqrt(b); },
+        Operation{"fused square root", FusedSquareRoot, [](Wide, Wide b) { return detail::ext::sqrt(b); },
                   [](double, double b) { return std::sqrt(b); }, Spread(0, 0), Positive(-80, 80)},
         Operation{"fused cube", FusedSmallPower(3), [](Wide a, Wide) { return PowerOf(a, 3); },
                   [](double a, double) { return a * a * a; }, Spread(-100, 100), Spread(0, 0)},

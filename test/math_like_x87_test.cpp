@@ -146,7 +146,6 @@ KALVOR_FMA_TARGET bool PairWithFusedMultiplyAdd(double b, detail::like_x87::Pair
 class MathLikeX87Test : public testing::TestWithParam<Function> {
  protected:
   void SetUp() override {
-    if (!detail::like_x87::kX87Path) GTEST_SKIP() << "no x87 path to agree with";
     if (std::string_view(GetParam().name).ends_with("_fused") && !detail::DetectFusedMultiplyAdd()) {
       GTEST_SKIP() << "no fused multiply-add here";
     }
