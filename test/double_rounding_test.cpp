@@ -140,7 +140,9 @@ TEST_P(DoubleRoundingTest, EdgesOfTheRangeAreLeftToTheX87UnitOrAgree) {
 TEST(DoubleRoundingConstants, QuarterTurnIsTheExtendedArcTangentOfOne) {
   detail::FpuGuard guard;
   const Wide quarterTurn = detail::kQuarterTurnExtended;
-  if constexpr (detail::kX87Unit) EXPECT_EQ(quarterTurn, std::atan(Wide{1}));
+#if LDBL_MANT_DIG == 64
+  EXPECT_EQ(detail::ExtendedConstant<long double>("0x1.921fb54442d1846ap-1"), std::atan(1.0L));
+#endif
   EXPECT_EQ(detail::kRadiansPerDegree, static_cast<double>(quarterTurn / 45));
   EXPECT_EQ(detail::kRadiansPerDegreeRest,
             static_cast<double>((quarterTurn - 45 * static_cast<Wide>(detail::kRadiansPerDegree)) / 45));

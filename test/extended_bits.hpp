@@ -4,6 +4,7 @@
 #define KALVOR_TEST_EXTENDED_BITS_HPP
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,13 @@ inline std::string Hex(SoftExtended x) {
 
 inline bool SameBits(SoftExtended a, SoftExtended b) {
   return a.SignAndExponent() == b.SignAndExponent() && a.Significand() == b.Significand();
+}
+
+// The 64-bit significand of a nonzero finite value, its top bit set.
+inline std::uint64_t SignificandOf(SoftExtended y) { return y.Unpack().significand; }
+inline std::uint64_t SignificandOf(long double y) {
+  int exponent = 0;
+  return static_cast<std::uint64_t>(std::ldexp(std::frexp(y, &exponent), 64));
 }
 
 #ifdef KALVOR_TEST_HAS_X87

@@ -82,17 +82,17 @@ inline Wide LargeTangent(Wide x) { return std::tan(x); }
 
 #else
 
-using soft::ArcTangent2;
-using soft::CosineOfSmall;
-using soft::LargeCosine;
-using soft::LargeSine;
-using soft::LargeTangent;
-using soft::RoundToInteger;
-using soft::Scale;
-using soft::ScaledLog2;
-using soft::SineOfSmall;
-using soft::TangentOfSmall;
-using soft::TwoToFraction;
+using soft_x87::ArcTangent2;
+using soft_x87::CosineOfSmall;
+using soft_x87::LargeCosine;
+using soft_x87::LargeSine;
+using soft_x87::LargeTangent;
+using soft_x87::RoundToInteger;
+using soft_x87::Scale;
+using soft_x87::ScaledLog2;
+using soft_x87::SineOfSmall;
+using soft_x87::TangentOfSmall;
+using soft_x87::TwoToFraction;
 
 #endif
 
