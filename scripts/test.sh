@@ -16,6 +16,16 @@ cmake --preset native -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/native -j "$jobs"
 ctest --preset native -j "$jobs"
 
+# The x87 extended format in software, as on CPUs without the x87 unit, held against the unit: the
+# software type and instructions, the stages and the differential and math tests (the whole suite
+# passes too, but takes several times as long: ctest --preset soft).
+step "soft: the extended format in software, on the native x86 build"
+soft_tests="soft_extended_test soft_x87_instructions_test double_rounding_test math_like_x87_test differential_test operations_test evaluation_test compiler_test"
+cmake --preset soft -DKALVOR_WERROR=ON >/dev/null
+# shellcheck disable=SC2086
+cmake --build build/soft -j "$jobs" --target $soft_tests
+for t in $soft_tests; do build/soft/test/"$t" --gtest_brief=1; done
+
 step "native under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/asan -j "$jobs"
