@@ -183,7 +183,7 @@ constexpr const Operator& OperatorOfStep(Step::Kind step) {
 // the caller's guard.
 [[gnu::always_inline]] inline Error ApplyOnX87(const Operator& op, double* a, const double* b) {
   if (const Error error = op.domain(*a, *b)) return error;
-  *a = static_cast<double>(op.onX87(*a, *b));
+  *a = Stored(op.onX87(*a, *b));
   return kNoError;
 }
 

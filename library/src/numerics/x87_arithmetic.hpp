@@ -7,12 +7,22 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "numerics/x87_math.hpp"
 
 namespace kalvor::detail {
 
 using Wide = Extended;
+
+// A result of the extended format stored as double. A NaN becomes the default NaN (negative, as the
+// x87 unit's and SSE's): which of two NaN operands the unit passes on depends on the order of the
+// operands in the instructions the compiler chose, and ARM's default NaN is positive; this way
+// every CPU stores the same NaN.
+[[gnu::always_inline]] inline double Stored(Wide value) {
+  const auto result = static_cast<double>(value);
+  return result == result ? result : -std::numeric_limits<double>::quiet_NaN();
+}
 
 [[gnu::always_inline]] inline Wide Add(Wide a, Wide b) { return b + a; }
 [[gnu::always_inline]] inline Wide Subtract(Wide a, Wide b) { return a - b; }
@@ -51,7 +61,7 @@ inline bool IsPowerByInteger(double exponent) { return exponent != 0 && IsSmallI
     return exponent > 0;
   }
   const Wide result = PowerBySquaring(*a, static_cast<unsigned>(exponent < 0 ? -exponent : exponent));
-  *a = static_cast<double>(exponent < 0 ? 1 / result : result);
+  *a = Stored(exponent < 0 ? 1 / result : result);
   return true;
 }
 
