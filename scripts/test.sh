@@ -30,6 +30,17 @@ KALVOR_PACKAGE_NO_SETUP=1 bash scripts/package.sh deb
 bash test/release/deb_test.sh "build/packages/kalvor_${version}_$(dpkg --print-architecture).deb" \
   examples build/debian
 
+# The x87 extended format in software, as on CPUs without the x87 unit, held against the unit: the
+# software type and instructions, the stages and the differential and math tests (the whole suite
+# passes too, but takes several times as long: ctest --preset soft).
+step "soft: the extended format in software, on the native x86 build"
+soft_tests="soft_extended_test soft_x87_instructions_test double_rounding_test math_like_x87_test differential_test operations_test evaluation_test compiler_test"
+cmake --preset soft -DKALVOR_WERROR=ON >/dev/null
+# shellcheck disable=SC2086
+cmake --build build/soft -j "$jobs" --target $soft_tests
+# shellcheck disable=SC2086
+printf '%s\n' $soft_tests | xargs -P "$jobs" -I{} build/soft/test/{} --gtest_brief=1
+
 step "native under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/asan -j "$jobs"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "language/operators.hpp"
+#include "numerics/math_like_x87.hpp"
 #include "numerics/x87_arithmetic.hpp"
 #include "platform/fpu_guard.hpp"
 #include "numerics/double_rounding.hpp"
@@ -64,7 +65,7 @@ Generator Positive(int low, int high) {
   return [spread = Spread(low, high)](std::mt19937_64& rng) { return std::fabs(spread(rng)); };
 }
 
-Wide PowerOf(Wide base, Wide n) { return detail::PowerBySquaring(base, static_cast<unsigned>(n)); }
+Wide PowerOf(Wide base, Wide n) { return detail::PowerBySquaring(base, static_cast<unsigned>(static_cast<double>(n))); }
 
 InDoublesForm SmallPower(int n) {
   return [n](double a, double, double* result) { return detail::SmallPowerLikeX87<false>(a, n, result); };
@@ -140,10 +141,19 @@ TEST_P(DoubleRoundingTest, EdgesOfTheRangeAreLeftToTheX87UnitOrAgree) {
   }
 }
 
-// The degree sign's constant is the extended format's atan(1).
+// The degree sign's constants: the extended format's atan(1), and its 45th as a pair of doubles;
+// the quarter turn of arccot and arccos as a pair.
 TEST(DoubleRoundingConstants, QuarterTurnIsTheExtendedArcTangentOfOne) {
   detail::FpuGuard guard;
-  EXPECT_EQ(detail::kQuarterTurn, std::atan(Wide{1}));
+  const Wide quarterTurn = detail::kQuarterTurnExtended;
+#if LDBL_MANT_DIG == 64
+  EXPECT_EQ(detail::ExtendedConstant<long double>("0x1.921fb54442d1846ap-1"), std::atan(1.0L));
+#endif
+  EXPECT_EQ(detail::kRadiansPerDegree, static_cast<double>(quarterTurn / 45));
+  EXPECT_EQ(detail::kRadiansPerDegreeRest,
+            static_cast<double>((quarterTurn - 45 * static_cast<Wide>(detail::kRadiansPerDegree)) / 45));
+  const detail::like_x87::Pair pair = detail::like_x87::kQuarterTurnPair;
+  EXPECT_EQ(static_cast<Wide>(pair.high) + static_cast<Wide>(pair.low), 2 * quarterTurn);
 }
 
 // "ru" in doubles: halves to the even neighbour, the sign of zero results, the edge where doubles

@@ -1,9 +1,13 @@
-// Formulas for the differential and translation tests: generated from the grammar, the
-// demonstration's samples, and mutations of both.
+// Random formulas and values of X, Y and Z for the differential, translation and benchmark
+// programs: generated from the grammar, the demonstration's samples, and mutations of both.
 #ifndef KALVOR_TEST_FORMULA_GENERATOR_HPP
 #define KALVOR_TEST_FORMULA_GENERATOR_HPP
 
+#include <bit>
+#include <cfloat>
+#include <cmath>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -12,6 +16,37 @@ namespace kalvor::test {
 
 using Rng = std::mt19937_64;
 
+// ---------------------------------------------------------------------------------------------
+// Values of X, Y and Z: the ordinary, and those whose value text is special.
+
+inline double Special(Rng& rng) {
+  static const double kSpecials[] = {
+      0.0, -0.0, 1, -1, 2, -3, 0.5, -0.5, 0.1, 1.0 / 3, 2.0 / 3, 180, 90, 150, 151, 150.5, 3.5,
+      1e-15, 5e-16, 4.9999999999999996e-16, 1e-16, -1e-16, -5e-16, 9.9999999999999996, 0.99999999999999994,
+      99999999999999.99, 999999999999999.5, 999999999999999.4, 1e15, 1e16, 1e17, -1e17, 9007199254740992.0,
+      9007199254740993.0, 123456789012345.25, 12345678901234.125, 4503599627370495.5, 1e22, 1e300,
+      DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, DBL_TRUE_MIN, std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  return kSpecials[rng() % std::size(kSpecials)];
+}
+
+inline double Value(Rng& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double sign = rng() % 3 == 0 ? -1 : 1;
+  switch (rng() % 8) {
+    case 0: return static_cast<double>(static_cast<int>(rng() % 21) - 10);
+    case 1: return Special(rng);
+    case 2: return sign * unit(rng) * 10;
+    case 3: return sign * std::pow(10.0, unit(rng) * 40 - 20);
+    case 4:  // halves, quarters ... of large integers: ties in the last kept digit
+      return sign * std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 60));
+    case 5: return std::bit_cast<double>(rng());
+    case 6: return sign * std::pow(10.0, static_cast<double>(rng() % 18)) * (1 + (unit(rng) - 0.5) * 1e-15);
+    default: return sign * (1e15 + unit(rng) * 1e17);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Formulas: generated from the grammar, the demonstration's samples, and mutations of both.
 
 inline const char* const kNames[] = {"ru",   "abs",   "sqrt",   "arsinh", "sinh",  "arcsin", "sin",   "arcosh",

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extended_bits.hpp"
 #include "language/operators.hpp"
 #include "numerics/x87_math.hpp"
 #include "platform/fpu_guard.hpp"
@@ -49,9 +50,8 @@ bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 // How many extended last places y lies from the midpoint between the two doubles around it; a
 // large number outside the normal double range.
 int PlacesFromMidpoint(Wide y) {
-  if (!(std::fabs(y) >= DBL_MIN && std::fabs(y) <= DBL_MAX)) return INT_MAX;
-  int exponent = 0;
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(y, &exponent), 64));
+  if (!(detail::ext::fabs(y) >= DBL_MIN && detail::ext::fabs(y) <= DBL_MAX)) return INT_MAX;
+  const std::uint64_t mantissa = test::SignificandOf(y);
   return std::abs(static_cast<int>(mantissa & 0x7FF) - 0x400);
 }
 
@@ -146,7 +146,6 @@ KALVOR_FMA_TARGET bool PairWithFusedMultiplyAdd(double b, detail::like_x87::Pair
 class MathLikeX87Test : public testing::TestWithParam<Function> {
  protected:
   void SetUp() override {
-    if (!detail::like_x87::kX87Path) GTEST_SKIP() << "no x87 path to agree with";
     if (std::string_view(GetParam().name).ends_with("_fused") && !detail::DetectFusedMultiplyAdd()) {
       GTEST_SKIP() << "no fused multiply-add here";
     }
@@ -195,12 +194,12 @@ TEST_P(MathLikeX87Test, PairsStayCloseToTheExtendedResults) {
       if (!GetParam().pair(b, &value)) continue;
       const Wide extended = GetParam().onX87(b);
       // value.high - extended is exact: the two lie within a last place of a double.
-      const Wide relative = std::fabs((value.high - extended + value.low) / extended) / GetParam().weight(b);
+      const Wide relative = detail::ext::fabs((value.high - extended + value.low) / extended) / GetParam().weight(b);
       if (relative > worst) worst = relative, worstArgument = b;
     }
   }
   EXPECT_LT(worst, detail::like_x87::kUncertainty / 2)
-      << GetParam().name << "(" << Show(worstArgument) << "): " << static_cast<double>(std::ldexp(worst, 63))
+      << GetParam().name << "(" << Show(worstArgument) << "): " << static_cast<double>(worst) * 0x1p63
       << " * 2^-63";
 }
 

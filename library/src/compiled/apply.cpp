@@ -53,7 +53,6 @@ constexpr auto kInDoublesFused = InDoublesInstances<true>(kRows);
 Operation ApplyOnX87Function(const Operator& op) { return kOnX87[IndexOf(op)]; }
 
 Operation ApplyInDoublesFunction(const Operator& op) {
-  if (!kLongDoubleIsExtended) return nullptr;
   return useFusedMultiplyAdd ? kInDoublesFused[IndexOf(op)] : kInDoublesPlain[IndexOf(op)];
 }
 

@@ -18,7 +18,7 @@ namespace kalvor::detail {
 template <std::size_t row>
 [[gnu::noinline, gnu::cold]] void OnX87Guarded(double a, double b, double* result) {
   X87Guard guard;
-  *result = static_cast<double>(kOperators[row].onX87(a, b));
+  *result = Stored(kOperators[row].onX87(a, b));
 }
 
 // The row's result in doubles, on the x87 unit where they cannot tell; the domain checked before.

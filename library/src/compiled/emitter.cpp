@@ -29,7 +29,6 @@ bool IsArithmetic(Step::Kind kind) { return kind >= Step::kAdd && kind <= Step::
 
 // The exponents that the interpreter computes in doubles; kPowerByInteger (on the x87 unit) for the others.
 Step::Kind PowerKind(int exponent) {
-  if (!kLongDoubleIsExtended) return Step::kPowerByInteger;
   switch (exponent) {
     case 2: return Step::kSquare;
     case 3: return Step::kCube;
@@ -80,7 +79,7 @@ void Emitter::Emit(const Operator& op, std::size_t right) {
   }
   if (op.IsFunction() && DropIgnoredOperand(right)) {
     // A function with a step of its own computes in doubles, the x87 unit only where they cannot tell.
-    const bool ownStep = kLongDoubleIsExtended && op.step != Step::kFunction;
+    const bool ownStep = op.step != Step::kFunction;
     if (ownStep) return Push({.kind = op.step, .op = IndexOf(op)});
     return ApplyGeneral(op, Step::kFunction);
   }

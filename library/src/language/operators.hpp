@@ -91,13 +91,13 @@ inline constexpr std::array<Operator, 30> kOperators{{
      kInDoubles<OfLeft<RadiansLikeX87<false>>, OfLeft<RadiansLikeX87<true>>>, Step::kApply},
     {'r', "ru", Level::kPower, Form::kFunction, NoCheck, [](Wide, Wide b) { return RoundHalfEven(b); },
      kInDoubles<OfRight<RoundHalfEvenLikeX87>>, Step::kFunction},
-    {'\xA3', "abs", Level::kPower, Form::kFunction, NoCheck, [](Wide, Wide b) { return std::fabs(b); },  // pound sign
+    {'\xA3', "abs", Level::kPower, Form::kFunction, NoCheck, [](Wide, Wide b) { return ext::fabs(b); },  // pound sign
      kInDoubles<OfRight<MagnitudeLikeX87>>, Step::kMagnitude},
     {'q', "sqrt", Level::kPower, Form::kFunction, [](double, double b) { return b < 0 ? kNegativeRoot : kNoError; },
-     [](Wide, Wide b) { return std::sqrt(b); },
+     [](Wide, Wide b) { return ext::sqrt(b); },
      kInDoubles<OfRight<SquareRootLikeX87<false>>, OfRight<SquareRootLikeX87<true>>>, Step::kSquareRoot},
     {'h', "arsinh", Level::kPower, Form::kFunction, NoCheck,
-     [](Wide, Wide b) { return x87::NaturalLog(b + std::sqrt(Power(b, 2) + 1)); },
+     [](Wide, Wide b) { return x87::NaturalLog(b + ext::sqrt(Power(b, 2) + 1)); },
      kInDoubles<OfRight<AreaSineLikeX87<false>>, OfRight<AreaSineLikeX87<true>>>, Step::kFunction},
     {'u', "sinh", Level::kPower, Form::kFunction, NoCheck, [](Wide, Wide b) { return (x87::Exp(b) - x87::Exp(-b)) / 2; },
      kInDoubles<OfRight<SinhLikeX87<false>>, OfRight<SinhLikeX87<true>>>, Step::kFunction},
@@ -107,7 +107,7 @@ inline constexpr std::array<Operator, 30> kOperators{{
     {'s', "sin", Level::kPower, Form::kFunction, NoCheck, [](Wide, Wide b) { return x87::Sine(b); },
      kInDoubles<OfRight<SineLikeX87<false>>, OfRight<SineLikeX87<true>>>, Step::kSine},
     {'i', "arcosh", Level::kPower, Form::kFunction, [](double, double b) { return b < 1 ? kAreaCosineDomain : kNoError; },
-     [](Wide, Wide b) { return x87::NaturalLog(b + std::sqrt(Power(b, 2) - 1)); },
+     [](Wide, Wide b) { return x87::NaturalLog(b + ext::sqrt(Power(b, 2) - 1)); },
      kInDoubles<OfRight<AreaCosineLikeX87<false>>, OfRight<AreaCosineLikeX87<true>>>, Step::kFunction},
     {'v', "cosh", Level::kPower, Form::kFunction, NoCheck, [](Wide, Wide b) { return (x87::Exp(-b) + x87::Exp(b)) / 2; },
      kInDoubles<OfRight<CoshLikeX87<false>>, OfRight<CoshLikeX87<true>>>, Step::kFunction},
@@ -183,7 +183,7 @@ constexpr const Operator& OperatorOfStep(Step::Kind step) {
 // the caller's guard.
 [[gnu::always_inline]] inline Error ApplyOnX87(const Operator& op, double* a, const double* b) {
   if (const Error error = op.domain(*a, *b)) return error;
-  *a = static_cast<double>(op.onX87(*a, *b));
+  *a = Stored(op.onX87(*a, *b));
   return kNoError;
 }
 

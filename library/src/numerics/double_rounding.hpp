@@ -18,11 +18,6 @@
 
 namespace kalvor::detail {
 
-// Where long double is no wider than double, the powers and functions give what the C library gives
-// in doubles, which nothing here reproduces; only the four operators (rounded once on either side)
-// are computed in doubles there.
-inline constexpr bool kLongDoubleIsExtended = LDBL_MANT_DIG >= 64;
-
 // |x|. GCC computes std::fabs on 32-bit x86 with the x87 unit even where doubles live in SSE
 // registers, and a run in doubles alone leaves that unit unguarded.
 [[gnu::always_inline]] inline double Magnitude(double x) {
@@ -210,7 +205,6 @@ template <bool fused = kFusedEverywhere>
 // The power is carried as a pair of doubles, exact to about 2^-100.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SmallPowerLikeX87(double base, int n, double* result) {
-  if (!kLongDoubleIsExtended) return false;
   const double high = base * base;
   const double low = ProductError<fused>(base, base, high);
   if (n == 2) {
@@ -232,14 +226,13 @@ template <bool fused = kFusedEverywhere>
 // Degrees to radians as the degree sign computes them, a * 4 * atan(1) / 180 with atan(1) in
 // the extended format: two extended roundings of a * atan(1) / 45, which is carried here as a
 // pair of doubles, exact to about 2^-100.
-inline constexpr long double kQuarterTurn = 0x1.921fb54442d1846ap-1L;  // atan(1), extended
-inline constexpr double kRadiansPerDegree = static_cast<double>(kQuarterTurn / 45);
-inline constexpr double kRadiansPerDegreeRest =
-    static_cast<double>((kQuarterTurn - 45 * static_cast<long double>(kRadiansPerDegree)) / 45);
+// atan(1) / 45 = kRadiansPerDegree + kRadiansPerDegreeRest for atan(1) in the extended format
+// (0x1.921fb54442d1846ap-1); double_rounding_test computes them from it.
+inline constexpr double kRadiansPerDegree = 0x1.1df46a2529d39p-6;
+inline constexpr double kRadiansPerDegreeRest = 0x1.5c71c71c71c72p-62;
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool RadiansLikeX87(double degrees, double* result) {
-  if (!kLongDoubleIsExtended) return false;
   const double p = degrees * kRadiansPerDegree;
   const double error = ProductError<fused>(degrees, kRadiansPerDegree, p) + degrees * kRadiansPerDegreeRest;
   const double s = p + error;

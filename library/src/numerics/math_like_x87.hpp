@@ -20,12 +20,6 @@ namespace kalvor::detail {
 
 namespace like_x87 {
 
-#ifdef KALVOR_X87_MATH
-inline constexpr bool kX87Path = true;
-#else
-inline constexpr bool kX87Path = false;  // the C library decides there: nothing is certified
-#endif
-
 inline constexpr double kX87Error = 0x1p-60;
 // The x87 path's error, four times its bound, and each function's own (doc/numerics.md).
 inline constexpr double kOwnError = 0x1p-64;
@@ -577,8 +571,8 @@ inline constexpr double kArcSineX87Error = 4 * 5 * 0x1p-64;
 // arccot b = q - atan b and arccos b = q + asin(-b), q the x87 path's quarter turn (2 atan 1 in
 // the extended format, exact as a pair). The error of atan or asin weighs relative to the result by
 // w = |a| / |q - a|, large where they cancel; the subtraction rounds once more.
-inline constexpr Pair kQuarterTurnPair{static_cast<double>(2 * kQuarterTurn),
-                                       static_cast<double>(2 * kQuarterTurn - static_cast<double>(2 * kQuarterTurn))};
+// 2 * 0x1.921fb54442d1846ap-1 = 0x1.921fb54442d18p+0 + 0x1.1a8p-54 (math_like_x87_test checks it).
+inline constexpr Pair kQuarterTurnPair{0x1.921fb54442d18p+0, 0x1.1a8p-54};
 
 // The allowance relativeError * w + kRoundingError relative to the result q - a, without the
 // division.
@@ -932,7 +926,6 @@ template <bool fused = kFusedEverywhere>
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SineLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {  // its sign kept, as fsin keeps it
     *result = b;
     return true;
@@ -943,7 +936,6 @@ template <bool fused = kFusedEverywhere>
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool CosineLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = 1;
     return true;
@@ -954,7 +946,6 @@ template <bool fused = kFusedEverywhere>
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ExpLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = 1;
     return true;
@@ -966,7 +957,6 @@ template <bool fused = kFusedEverywhere>
 // b > 0.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool NaturalLogLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 1) {
     *result = 0;
     return true;
@@ -978,7 +968,6 @@ template <bool fused = kFusedEverywhere>
 // e^0 - e^-0 is +0 for both zeros.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool SinhLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = 0;
     return true;
@@ -988,7 +977,6 @@ template <bool fused = kFusedEverywhere>
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool CoshLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = 1;
     return true;
@@ -999,7 +987,6 @@ template <bool fused = kFusedEverywhere>
 // tanh of either zero is +0, as sinh.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool TanhLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = 0;
     return true;
@@ -1010,7 +997,6 @@ template <bool fused = kFusedEverywhere>
 // atan of either zero is that zero, as fpatan gives it.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ArcTangentLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = b;
     return true;
@@ -1021,7 +1007,6 @@ template <bool fused = kFusedEverywhere>
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ArcCotangentLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   like_x87::Pair value{};
   if (!like_x87::ArcTangentOf<fused>(b, &value)) return false;
   return like_x87::QuarterTurnMinus(value, like_x87::kUncertainty, result);
@@ -1030,7 +1015,6 @@ template <bool fused = kFusedEverywhere>
 // |b| <= 1. asin of either zero is that zero.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ArcSineLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = b;
     return true;
@@ -1043,7 +1027,6 @@ template <bool fused = kFusedEverywhere>
 // |b| <= 1.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool ArcCosineLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   like_x87::Pair value{};
   double magnitudeOfA;
   if (!like_x87::ArcCosineOf<fused>(b, &value, &magnitudeOfA)) return false;
@@ -1054,7 +1037,6 @@ template <bool fused = kFusedEverywhere>
 // arsinh and artanh of either zero are +0 (ln 1).
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool AreaSineLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = 0;
     return true;
@@ -1064,13 +1046,11 @@ template <bool fused = kFusedEverywhere>
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool AreaCosineLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   return like_x87::AreaOfSquareLikeX87<fused>(b, -1, result);
 }
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool AreaTangentLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = 0;
     return true;
@@ -1081,7 +1061,6 @@ template <bool fused = kFusedEverywhere>
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool AreaCotangentLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   like_x87::Pair value{};
   return like_x87::Accept(like_x87::AreaCotangentOf<fused>(b, &value), value, result);
 }
@@ -1089,7 +1068,6 @@ template <bool fused = kFusedEverywhere>
 // tan of either zero is that zero, as fptan gives it.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool TangentLikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = b;
     return true;
@@ -1102,7 +1080,6 @@ template <bool fused = kFusedEverywhere>
 // b > 0; log2 1 and log10 1 are 0.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool Log2LikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 1) {
     *result = 0;
     return true;
@@ -1113,7 +1090,6 @@ template <bool fused = kFusedEverywhere>
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool Log10LikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 1) {
     *result = 0;
     return true;
@@ -1125,7 +1101,6 @@ template <bool fused = kFusedEverywhere>
 // 2^0 and 10^0 are 1.
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool Exp2LikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = 1;
     return true;
@@ -1136,7 +1111,6 @@ template <bool fused = kFusedEverywhere>
 
 template <bool fused = kFusedEverywhere>
 [[gnu::always_inline]] inline bool Exp10LikeX87(double b, double* result) {
-  if constexpr (!like_x87::kX87Path) return false;
   if (b == 0) {
     *result = 1;
     return true;

@@ -1,5 +1,5 @@
-// The operations of the formula language on the x87 extended format (long double on x86): each
-// result is rounded to double once, when the caller stores it.
+// The operations of the formula language on the x87 extended format (platform/extended_format.hpp):
+// each result is rounded to double once, when the caller stores it.
 #ifndef KALVOR_X87_ARITHMETIC_HPP
 #define KALVOR_X87_ARITHMETIC_HPP
 
@@ -7,12 +7,22 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "numerics/x87_math.hpp"
 
 namespace kalvor::detail {
 
-using Wide = long double;
+using Wide = Extended;
+
+// A result of the extended format stored as double. A NaN becomes the default NaN (negative, as the
+// x87 unit's and SSE's): which of two NaN operands the unit passes on depends on the order of the
+// operands in the instructions the compiler chose, and ARM's default NaN is positive; this way
+// every CPU stores the same NaN.
+[[gnu::always_inline]] inline double Stored(Wide value) {
+  const auto result = static_cast<double>(value);
+  return result == result ? result : -std::numeric_limits<double>::quiet_NaN();
+}
 
 [[gnu::always_inline]] inline Wide Add(Wide a, Wide b) { return b + a; }
 [[gnu::always_inline]] inline Wide Subtract(Wide a, Wide b) { return a - b; }
@@ -51,18 +61,18 @@ inline bool IsPowerByInteger(double exponent) { return exponent != 0 && IsSmallI
     return exponent > 0;
   }
   const Wide result = PowerBySquaring(*a, static_cast<unsigned>(exponent < 0 ? -exponent : exponent));
-  *a = static_cast<double>(exponent < 0 ? 1 / result : result);
+  *a = Stored(exponent < 0 ? 1 / result : result);
   return true;
 }
 
 // Rounds to the nearest integer, halves to the even neighbour (the evaluation runs in
 // round-to-nearest mode). rint rather than nearbyint: the same value without saving and restoring
 // the floating-point environment; the inexact flag it may raise is one the guard lets pass.
-inline Wide RoundHalfEven(Wide value) { return std::rint(value); }
+inline Wide RoundHalfEven(Wide value) { return ext::rint(value); }
 
 inline Wide IntegerPower(Wide base, Wide exponent) {
   // An integer below 65536: exact as a double, whose conversion needs no change of rounding mode.
-  const auto bits = static_cast<unsigned>(static_cast<double>(std::fabs(exponent)));
+  const auto bits = static_cast<unsigned>(static_cast<double>(ext::fabs(exponent)));
   const Wide result = PowerBySquaring(base, bits);
   return exponent < 0 ? 1 / result : result;
 }
@@ -81,9 +91,9 @@ inline Wide Power(Wide base, Wide exponent) {
   if (base == 0) return 0;
   if (IsSmallInteger(exponent)) return IntegerPower(base, exponent);
   if (base > 0) return x87::Exp(exponent * x87::NaturalLog(base));
-  if (std::isinf(exponent)) return NegativeBaseToInfinity(base, exponent);
-  const Wide magnitude = x87::Exp(exponent * x87::NaturalLog(std::fabs(base)));
-  return std::fmod(exponent, Wide{2}) != 0 ? -magnitude : magnitude;
+  if (ext::isinf(exponent)) return NegativeBaseToInfinity(base, exponent);
+  const Wide magnitude = x87::Exp(exponent * x87::NaturalLog(ext::fabs(base)));
+  return ext::fmod(exponent, Wide{2}) != 0 ? -magnitude : magnitude;
 }
 
 // Rounded to double after every step.
@@ -107,15 +117,17 @@ inline constexpr auto kFactorials = [] {
   return true;
 }
 
-inline Wide QuarterTurn() { return 2 * std::atan(Wide{1}); }
+// atan(1) and 1e-15 in the extended format.
+inline constexpr Wide kQuarterTurnExtended = ExtendedConstant("0x1.921fb54442d1846ap-1");
+inline constexpr Wide kEdgeGuard = ExtendedConstant("0x1.203af9ee756159b2p-50");  // keeps arcsine and arccosine finite at |b| = 1
 
-inline Wide Radians(Wide degrees) { return degrees * 4 * std::atan(Wide{1}) / 180; }
+inline Wide QuarterTurn() { return 2 * kQuarterTurnExtended; }
 
-inline constexpr Wide kEdgeGuard = 1e-15L;  // keeps arcsine and arccosine finite at |b| = 1
+inline Wide Radians(Wide degrees) { return degrees * 4 * kQuarterTurnExtended / 180; }
 
 inline Wide ArcSine(Wide b) {
-  const Wide guard = std::fabs(b) == 1 ? kEdgeGuard : 0;
-  return x87::ArcTangent(b / std::sqrt(1 - b * b + guard));
+  const Wide guard = ext::fabs(b) == 1 ? kEdgeGuard : 0;
+  return x87::ArcTangent(b / ext::sqrt(1 - b * b + guard));
 }
 
 }  // namespace kalvor::detail

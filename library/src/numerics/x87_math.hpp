@@ -1,21 +1,23 @@
 // The transcendental functions of the operator table in the x87 extended format: the unit's own
 // instructions after a Cody-Waite reduction, where the C library's long double functions are
-// several times slower (doc/numerics.md, "The x87 functions"); the C library elsewhere.
+// several times slower (doc/numerics.md, "The x87 functions"). Without the unit the same
+// instructions come from numerics/soft_x87_instructions.hpp.
 #ifndef KALVOR_X87_MATH_HPP
 #define KALVOR_X87_MATH_HPP
 
-#include <cfloat>
 #include <cmath>
 
-#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__) && LDBL_MANT_DIG == 64
-#  define KALVOR_X87_MATH 1
+#include "platform/extended_format.hpp"
+
+#ifndef KALVOR_X87_UNIT
+#  include "numerics/soft_x87_instructions.hpp"
 #endif
 
 namespace kalvor::detail::x87 {
 
-using Wide = long double;
+using Wide = Extended;
 
-#ifdef KALVOR_X87_MATH
+#ifdef KALVOR_X87_UNIT
 
 // ---------------------------------------------------------------------------------------------
 // The instructions. "t" is the top of the x87 stack, "u" the register below it.
@@ -73,17 +75,38 @@ inline Wide Scale(Wide x, Wide n) {
   return result;
 }
 
+// Beyond the reduction limit: the C library, whose long double functions reduce exactly.
+inline Wide LargeSine(Wide x) { return std::sin(x); }
+inline Wide LargeCosine(Wide x) { return std::cos(x); }
+inline Wide LargeTangent(Wide x) { return std::tan(x); }
+
+#else
+
+using soft_x87::ArcTangent2;
+using soft_x87::CosineOfSmall;
+using soft_x87::LargeCosine;
+using soft_x87::LargeSine;
+using soft_x87::LargeTangent;
+using soft_x87::RoundToInteger;
+using soft_x87::Scale;
+using soft_x87::ScaledLog2;
+using soft_x87::SineOfSmall;
+using soft_x87::TangentOfSmall;
+using soft_x87::TwoToFraction;
+
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Trigonometric functions: x = k * pi/2 + r with |r| <= pi/4, the quadrant k mod 4 picking the
 // function of r. pi/2 is split into two parts of 43 bits and a rest, so that k times each part is
 // exact for |k| < 2^21 and x - k * part1 is exact (the two lie within a factor of two). The limit
 // on |x| keeps |k| below 2^20.
 
-constexpr Wide kTwoOverPi = 0x1.45f306dc9c882a54p-1L;
-constexpr Wide kHalfPi1 = 0x1.921fb54442c00000p+0L;
-constexpr Wide kHalfPi2 = 0x1.18469898cc400000p-44L;
-constexpr Wide kHalfPi3 = 0x1.1701b839a252049cp-88L;
-constexpr Wide kReductionLimit = 0x1p+20L;
+constexpr Wide kTwoOverPi = ExtendedConstant("0x1.45f306dc9c882a54p-1");
+constexpr Wide kHalfPi1 = ExtendedConstant("0x1.921fb54442c00000p+0");
+constexpr Wide kHalfPi2 = ExtendedConstant("0x1.18469898cc400000p-44");
+constexpr Wide kHalfPi3 = ExtendedConstant("0x1.1701b839a252049cp-88");
+constexpr Wide kReductionLimit = ExtendedConstant("0x1p+20");
 
 struct Reduced {
   Wide r;
@@ -92,7 +115,7 @@ struct Reduced {
 
 // False for arguments beyond the limit, infinities and NaNs.
 inline bool ReduceQuarterTurns(Wide x, Reduced* reduced) {
-  if (!(std::fabs(x) < kReductionLimit)) return false;
+  if (!(ext::fabs(x) < kReductionLimit)) return false;
   const long long k = RoundToInteger(x * kTwoOverPi);
   const auto turns = static_cast<Wide>(k);
   reduced->r = ((x - turns * kHalfPi1) - turns * kHalfPi2) - turns * kHalfPi3;
@@ -102,7 +125,7 @@ inline bool ReduceQuarterTurns(Wide x, Reduced* reduced) {
 
 inline Wide Sine(Wide x) {
   Reduced reduced;
-  if (!ReduceQuarterTurns(x, &reduced)) return std::sin(x);
+  if (!ReduceQuarterTurns(x, &reduced)) return LargeSine(x);
   switch (reduced.quadrant) {
     case 0: return SineOfSmall(reduced.r);
     case 1: return CosineOfSmall(reduced.r);
@@ -113,7 +136,7 @@ inline Wide Sine(Wide x) {
 
 inline Wide Cosine(Wide x) {
   Reduced reduced;
-  if (!ReduceQuarterTurns(x, &reduced)) return std::cos(x);
+  if (!ReduceQuarterTurns(x, &reduced)) return LargeCosine(x);
   switch (reduced.quadrant) {
     case 0: return CosineOfSmall(reduced.r);
     case 1: return -SineOfSmall(reduced.r);
@@ -125,7 +148,7 @@ inline Wide Cosine(Wide x) {
 // tan(r + pi/2) = -1 / tan(r).
 inline Wide Tangent(Wide x) {
   Reduced reduced;
-  if (!ReduceQuarterTurns(x, &reduced)) return std::tan(x);
+  if (!ReduceQuarterTurns(x, &reduced)) return LargeTangent(x);
   const Wide t = TangentOfSmall(reduced.r);
   return reduced.quadrant & 1 ? -1 / t : t;
 }
@@ -135,8 +158,8 @@ inline Wide ArcTangent(Wide x) { return ArcTangent2(x, 1); }
 // ---------------------------------------------------------------------------------------------
 // Logarithms: fyl2x scaled by the logarithm of 2 to the wanted base.
 
-constexpr Wide kLn2 = 0x1.62e42fefa39ef358p-1L;
-constexpr Wide kLog10Of2 = 0x1.34413509f79fef32p-2L;
+constexpr Wide kLn2 = ExtendedConstant("0x1.62e42fefa39ef358p-1");
+constexpr Wide kLog10Of2 = ExtendedConstant("0x1.34413509f79fef32p-2");
 
 inline Wide NaturalLog(Wide x) { return ScaledLog2(x, kLn2); }
 inline Wide Log2(Wide x) { return ScaledLog2(x, 1); }
@@ -147,19 +170,20 @@ inline Wide Log10(Wide x) { return ScaledLog2(x, kLog10Of2); }
 // f = (x - n * logb(2)) * log2(base), |f| <= 1/2. logb(2) is split into 48 bits and a rest, so that
 // n times the first part is exact for every n short of the overflow limits.
 
-constexpr Wide kLog2OfE = 0x1.71547652b82fe178p+0L;
-constexpr Wide kLog2Of10 = 0x1.a934f0979a3715fcp+1L;
-constexpr Wide kLn2High = 0x1.62e42fefa39e0000p-1L;
-constexpr Wide kLn2Low = 0x1.e6af278ece600fcap-50L;
-constexpr Wide kLog10Of2High = 0x1.34413509f79e0000p-2L;
-constexpr Wide kLog10Of2Low = 0x1.ef311f12b35816f8p-50L;
+constexpr Wide kLog2OfE = ExtendedConstant("0x1.71547652b82fe178p+0");
+constexpr Wide kLog2Of10 = ExtendedConstant("0x1.a934f0979a3715fcp+1");
+constexpr Wide kLn2High = ExtendedConstant("0x1.62e42fefa39e0000p-1");
+constexpr Wide kLn2Low = ExtendedConstant("0x1.e6af278ece600fcap-50");
+constexpr Wide kLog10Of2High = ExtendedConstant("0x1.34413509f79e0000p-2");
+constexpr Wide kLog10Of2Low = ExtendedConstant("0x1.ef311f12b35816f8p-50");
+constexpr Wide kInfinity = ExtendedInfinity();
 constexpr Wide kBinaryLimit = 16500;  // 2^x beyond this is 0 or infinite in the extended format
 
 // base^x from log2(base) and the split logb(2); NaNs pass through.
 inline Wide PowerOfBase(Wide x, Wide log2OfBase, Wide high, Wide low) {
   const Wide binary = x * log2OfBase;
-  if (std::isnan(binary)) return binary;
-  if (binary > kBinaryLimit) return HUGE_VALL;
+  if (ext::isnan(binary)) return binary;
+  if (binary > kBinaryLimit) return kInfinity;
   if (binary < -kBinaryLimit) return 0;
   const auto n = static_cast<Wide>(RoundToInteger(binary));
   const Wide r = (x - n * high) - n * low;
@@ -171,27 +195,12 @@ inline Wide Exp10(Wide x) { return PowerOfBase(x, kLog2Of10, kLog10Of2High, kLog
 
 // The fraction of x is exact, so no split is needed.
 inline Wide Exp2(Wide x) {
-  if (std::isnan(x)) return x;
-  if (x > kBinaryLimit) return HUGE_VALL;
+  if (ext::isnan(x)) return x;
+  if (x > kBinaryLimit) return kInfinity;
   if (x < -kBinaryLimit) return 0;
   const auto n = static_cast<Wide>(RoundToInteger(x));
   return Scale(TwoToFraction(x - n), n);
 }
-
-#else
-
-inline Wide Sine(Wide x) { return std::sin(x); }
-inline Wide Cosine(Wide x) { return std::cos(x); }
-inline Wide Tangent(Wide x) { return std::tan(x); }
-inline Wide ArcTangent(Wide x) { return std::atan(x); }
-inline Wide NaturalLog(Wide x) { return std::log(x); }
-inline Wide Log2(Wide x) { return std::log2(x); }
-inline Wide Log10(Wide x) { return std::log10(x); }
-inline Wide Exp(Wide x) { return std::exp(x); }
-inline Wide Exp2(Wide x) { return std::exp2(x); }
-inline Wide Exp10(Wide x) { return std::pow(Wide{10}, x); }
-
-#endif
 
 }  // namespace kalvor::detail::x87
 
