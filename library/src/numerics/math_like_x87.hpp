@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 
-#ifdef __SSE2__
+#include "platform/cpu.hpp"
+
+#ifdef KALVOR_CPU_SSE2
 #  include <emmintrin.h>
 #endif
 
@@ -634,7 +636,7 @@ inline constexpr double kAreaLimit = 0x1p500;
 
 // 2^e for |x| in [2^e, 2^(e+1)), x normal: x's exponent bits alone, the bits of infinity as a mask.
 [[gnu::always_inline]] inline double BinadeOf(double x) {
-#ifdef __SSE2__
+#ifdef KALVOR_CPU_SSE2
   return _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(x), _mm_set_sd(HUGE_VAL)));
 #else
   return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & std::bit_cast<std::uint64_t>(HUGE_VAL));
