@@ -2,6 +2,8 @@
 // page shows: the value or the error, the linter's findings, the translations, a table and the
 // plot (the tool's SVG code). Built with emscripten by scripts/playground.sh.
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -76,7 +78,7 @@ const char* kw_run(const char* formula, double x, double y, double z, double fro
   kalvor::Engine engine;
   engine.SetPresenter({});
   out = "{\"findings\":" + Findings(formula) + ",\"translations\":" + Translations(formula);
-  const int stored = engine.SetForm(1, formula, kalvor::Encoding::kUtf8);
+  const int stored = kalvor::ErrorNumber(engine.SetForm(1, formula, kalvor::Encoding::kUtf8));
   if (stored != 0) {
     out += ",\"stored\":" + Error(stored) + "}";
     return out.c_str();
@@ -86,7 +88,11 @@ const char* kw_run(const char* formula, double x, double y, double z, double fro
   const int error = engine.GetErrNr();
   out += ",\"code\":" + Quoted(engine.FormulaCode(1));
   out += error != 0 ? ",\"error\":" + Error(error) : ",\"value\":" + Number(value) + ",\"valueText\":" + Quoted(kalvor::ValueText(value));
-  const std::vector<double> xs = kalvor::cli::Grid(from, to, std::nullopt, points < 2 ? 2 : points);
+  std::vector<double> xs;
+  if (std::isfinite(from) && std::isfinite(to)) {  // the only ranges the grid refuses
+    const kalvor::cli::Grid grid(from, to, std::nullopt, points < 2 ? 2 : points);
+    for (std::uint64_t i = 0; i < grid.count(); ++i) xs.push_back(grid.At(i));
+  }
   const kalvor::Results results = engine.CalcForm(1, std::span<const double>(xs));
   out += ",\"table\":[";
   bool finite = false;
@@ -95,7 +101,13 @@ const char* kw_run(const char* formula, double x, double y, double z, double fro
     finite = finite || (results.errors[i] == 0 && std::isfinite(results.values[i]));
   }
   out += "]";
-  if (finite) out += ",\"svg\":" + Quoted(kalvor::cli::SvgPlot(formula, xs, results));
+  // The plot breaks the curve where it jumps (a pole), asking the formula between two points.
+  const kalvor::cli::Probe probe = [&engine](double at) -> std::optional<double> {
+    const double v = engine.CalcForm(1, at);
+    if (engine.GetErrNr() != 0) return std::nullopt;
+    return v;
+  };
+  if (finite) out += ",\"svg\":" + Quoted(kalvor::cli::SvgPlot(formula, xs, results, probe));
   out += "}";
   return out.c_str();
 }

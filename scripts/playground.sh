@@ -18,8 +18,8 @@ sources+=(cli/plot.cpp cli/numbers.cpp playground/kalvor_wasm.cpp)
 mkdir -p "$out"
 # Debian's emscripten finds its node modules there, whichever node comes first on PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-(cd "$root" && emcc -std=c++20 -O2 -DNDEBUG -msimd128 -msse2 -include playground/compat.hpp -Ilibrary/include -Ilibrary/src -Icli "${sources[@]}" \
-  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=KalvorModule -sALLOW_MEMORY_GROWTH=1 \
+(cd "$root" && emcc -std=c++20 -O2 -DNDEBUG -fwasm-exceptions -include cmake/wasm/libcxx_compat.hpp -Ilibrary/include -Ilibrary/src -Icli "${sources[@]}" \
+  -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=KalvorModule -sALLOW_MEMORY_GROWTH=1 -fwasm-exceptions \
   -sEXPORTED_FUNCTIONS=_kw_run -sEXPORTED_RUNTIME_METHODS=cwrap \
   -o "$out/kalvor.js")
 cp "$root/playground/index.html" "$out/index.html"

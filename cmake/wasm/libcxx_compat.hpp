@@ -91,5 +91,17 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
   return {first + text.size(), errc{}};
 }
 
+// With a format and a precision: as printf's %.*f, %.*e and %.*g, which the standard names.
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision) {
+  const char* const pattern = format == chars_format::fixed ? "%.*f" : format == chars_format::scientific ? "%.*e" : "%.*g";
+  char buffer[400];
+  const int length = snprintf(buffer, sizeof buffer, pattern, precision, value);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof buffer || last - first < length) {
+    return {last, errc::value_too_large};
+  }
+  memcpy(first, buffer, static_cast<size_t>(length));
+  return {first + length, errc{}};
+}
+
 }  // namespace std
 #endif
