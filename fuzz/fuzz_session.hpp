@@ -125,10 +125,11 @@ class HostFloatingPoint {
 
  private:
   static constexpr int kTrapping = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+  // Where the processor has no floating-point traps (most arm64 processors, qemu), nothing is
+  // unmasked and the flags may stay as with a masked host.
   void Unmask() {
     std::feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(kTrapping);
-    unmasked_ = true;
+    unmasked_ = feenableexcept(kTrapping) != -1;
   }
   void Mask() {
     fedisableexcept(kTrapping);

@@ -76,8 +76,11 @@ GTEST_FILTER=$KALVOR_QEMU_GTEST_FILTER ctest --preset linux32 -j "$jobs"
 step "arm64: the 64-bit ARM Linux build, under qemu's user-mode emulation"
 cmake --preset arm64 -DKALVOR_WERROR=ON >/dev/null
 cmake --build build/arm64 -j "$jobs"
-# Left out: the tests that need the x87 format itself or traps (scripts/qemu/exclusions.sh).
-GTEST_FILTER=$KALVOR_QEMU_AARCH64_GTEST_FILTER ctest --preset arm64 -j "$jobs"
+# Left out: the tests that need traps (scripts/qemu/exclusions.sh); and, for time, the functions'
+# test of the forms in doubles (a quarter of an hour under qemu; the differential tests hold the
+# same forms to the text evaluator there) and the tool's tests (the tool adds nothing that depends
+# on the processor; a table of 20 million points alone takes minutes under qemu).
+GTEST_FILTER=$KALVOR_QEMU_AARCH64_GTEST_FILTER ctest --preset arm64 -j "$jobs" -E '^(math_like_x87_test|cli_.*)$'
 
 step "wasm: the WebAssembly build (emscripten), its stage and differential tests under node"
 cmake --preset wasm -DKALVOR_WERROR=ON >/dev/null

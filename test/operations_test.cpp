@@ -110,8 +110,10 @@ TEST_F(EngineTest, NegativeBaseToAnInfinityIsPositive) {
   }
 }
 
+#ifdef KALVOR_CPU_X86
 // A host that unmasks floating-point exceptions (unmasked_host.hpp) gets neither a trap nor a
-// changed environment from the engine.
+// changed environment from the engine. On x86 only: arm64 processors (and qemu) have no
+// floating-point traps to unmask.
 TEST_F(EngineTest, HostFloatingPointEnvironmentSurvivesOverflow) {
   struct Api {
     Engine& engine;
@@ -126,6 +128,7 @@ TEST_F(EngineTest, HostFloatingPointEnvironmentSurvivesOverflow) {
     for (const std::string& fault : unmasked_host::Faults(host, inside, observed)) ADD_FAILURE() << fault;
   }
 }
+#endif
 
 TEST_F(EngineTest, ResultsDoNotDependOnTheHostRoundingMode) {
   const double nearest = Eval("ru(2.5)+1/3+exp(0.1)");

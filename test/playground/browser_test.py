@@ -61,7 +61,7 @@ driver = start()
 try:
     driver.get(page.as_uri())
     WebDriverWait(driver, 30).until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "1")
-    check("not yet exact" in text(driver, "exactness"), "the numbers are labelled as not yet exact")
+    check("extended format in software" in text(driver, "exactness"), "the page says how its numbers are computed")
 
     # A trap: the value, its finding underlined, the meaning typeset and translated.
     type_into(driver, "x", "1")
