@@ -164,10 +164,14 @@ TEST(SoftX87Instructions, DifferFromTheUnitByALastPlaceAtMost) {
       {"fyl2x", [](SoftExtended x) { return soft_x87::ScaledLog2(x, 1); }, UnitLog2,
        [](std::mt19937_64& r) { return std::ldexp(Uniform(r, 0.5L, 1), static_cast<int>(r() % 400) - 200); }, 0.1},
       {"f2xm1", soft_x87::TwoToFractionMinusOne, UnitTwoToFractionMinusOne, [](std::mt19937_64& r) { return Uniform(r, -0.5L, 0.5L); }, 0.1},
+#ifndef _WIN32
+      // Beyond the reduction limit the C library's functions: glibc's are accurate there; mingw's
+      // are the unit's fsin and fptan on the argument as it is, whose own reduction is not.
       {"sinl", soft_x87::LargeSine, [](long double x) { return std::sin(x); },
        [](std::mt19937_64& r) { return std::ldexp(static_cast<long double>(static_cast<double>(Uniform(r, 1, 2))), 20 + static_cast<int>(r() % 1000)); }, 0.1},
       {"tanl", soft_x87::LargeTangent, [](long double x) { return std::tan(x); },
        [](std::mt19937_64& r) { return std::ldexp(static_cast<long double>(static_cast<double>(Uniform(r, 1, 2))), 20 + static_cast<int>(r() % 1000)); }, 0.3, 2},
+#endif
   };
   constexpr int kCases = 50000;
   for (const Instruction& instruction : instructions) {
