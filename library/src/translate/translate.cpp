@@ -282,7 +282,7 @@ Translation Translate(std::string_view text, Notation target, Encoding encoding)
   const detail::Tree tree = detail::ReadTree(code);
   switch (tree.outcome) {
     case detail::Tree::kRead: out.text = detail::Writer(tree, target).Run(); break;
-    case detail::Tree::kSyntax:
+    case detail::Tree::kSyntaxError:
       out.error = detail::kSyntax;
       out.reason = "every evaluation fails";
       out.findings = detail::FindingsOf(text, encoding, {LintCode::kMissingOperand, LintCode::kFunctionPower});

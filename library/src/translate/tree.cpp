@@ -56,7 +56,7 @@ class Reader {
   Tree Run() {
     tree_.root = ParseSum();
     if (tree_.outcome == Tree::kRead && Current().kind != Token::kEnd) tree_.outcome = Tree::kRestIgnored;
-    if (Current().kind == Token::kJoined && tree_.outcome != Tree::kSyntax) tree_.outcome = Tree::kJoined;
+    if (Current().kind == Token::kJoined && tree_.outcome != Tree::kSyntaxError) tree_.outcome = Tree::kJoined;
     return std::move(tree_);
   }
 
@@ -67,7 +67,7 @@ class Reader {
     if (current_ + 1 < tokens_.size()) ++current_;
   }
   void Fail() {
-    if (tree_.outcome == Tree::kRead) tree_.outcome = Current().kind == Token::kJoined ? Tree::kJoined : Tree::kSyntax;
+    if (tree_.outcome == Tree::kRead) tree_.outcome = Current().kind == Token::kJoined ? Tree::kJoined : Tree::kSyntaxError;
   }
   bool Failed() const { return tree_.outcome != Tree::kRead; }
 

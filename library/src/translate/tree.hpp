@@ -20,7 +20,7 @@ struct Node {
 };
 
 struct Tree {
-  enum Outcome { kRead, kJoined, kRestIgnored, kSyntax };
+  enum Outcome { kRead, kJoined, kRestIgnored, kSyntaxError };
   Outcome outcome = kRead;
   std::vector<Node> nodes;
   int root = -1;
