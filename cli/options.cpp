@@ -18,14 +18,14 @@ namespace {
 enum class Id { kX, kY, kZ, kFile, kXValues, kFrom, kTo, kStep, kPoints, kCsv, kJson, kSvg, kDigits,
                 kSeparator, kDecimalComma, kQuiet, kHelp, kVersion };
 
-struct Spec {
+struct OptionEntry {
   Id id;
   char letter;           // 0: long only
   const char* name;      // the long name, or nullptr
   bool takesValue;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr OptionEntry kOptionTable[] = {
     {Id::kX, 'x', nullptr, true},          {Id::kY, 'y', nullptr, true},
     {Id::kZ, 'z', nullptr, true},          {Id::kFile, 'f', "file", true},
     {Id::kXValues, 0, "x-values", true},   {Id::kFrom, 0, "from", true},
@@ -38,15 +38,15 @@ constexpr Spec kSpecs[] = {
     {Id::kVersion, 'V', "version", false},
 };
 
-const Spec* ByLetter(char letter) {
-  for (const Spec& s : kSpecs) {
+const OptionEntry* ByLetter(char letter) {
+  for (const OptionEntry& s : kOptionTable) {
     if (s.letter == letter) return &s;
   }
   return nullptr;
 }
 
-const Spec* ByName(std::string_view name) {
-  for (const Spec& s : kSpecs) {
+const OptionEntry* ByName(std::string_view name) {
+  for (const OptionEntry& s : kOptionTable) {
     if (s.name != nullptr && name == s.name) return &s;
   }
   return nullptr;
@@ -91,8 +91,8 @@ struct Given {
   bool digits = false;
 };
 
-void Take(Options& o, const Spec& spec, const std::string& option, const std::string& value, Given& given) {
-  switch (spec.id) {
+void Take(Options& o, const OptionEntry& entry, const std::string& option, const std::string& value, Given& given) {
+  switch (entry.id) {
     case Id::kX: o.x = ValueArgument(option, value); break;
     case Id::kY: o.y = ValueArgument(option, value); break;
     case Id::kZ: o.z = ValueArgument(option, value); break;
@@ -142,38 +142,38 @@ void ReadWords(Options& o, int first, int argc, char** argv, Given& given) {
       options = false;
       continue;
     }
-    const Spec* spec = nullptr;
+    const OptionEntry* entry = nullptr;
     std::string option, value;
     bool attached = false;
     if (word[1] == '-') {
       const std::size_t equals = word.find('=');
       option = word.substr(0, equals);
-      spec = ByName(std::string_view(option).substr(2));
-      if (spec == nullptr) throw ToolError(kUsage, "unknown option " + option);
+      entry = ByName(std::string_view(option).substr(2));
+      if (entry == nullptr) throw ToolError(kUsage, "unknown option " + option);
       if (equals != std::string::npos) {
-        if (!spec->takesValue) throw ToolError(kUsage, "option " + option + " takes no value");
+        if (!entry->takesValue) throw ToolError(kUsage, "option " + option + " takes no value");
         value = word.substr(equals + 1), attached = true;
       }
     } else {
       option = word.substr(0, 2);
-      spec = ByLetter(word[1]);
+      entry = ByLetter(word[1]);
       const std::string rest = word.substr(2);
       const bool numberFollows = !rest.empty() && (std::isdigit(static_cast<unsigned char>(rest[0])) || rest[0] == '.');
-      if (spec != nullptr && !rest.empty() && !(spec->takesValue && (numberFollows || spec->id == Id::kFile))) {
-        spec = nullptr;  // "-x+1", "-xy": no option with a value
+      if (entry != nullptr && !rest.empty() && !(entry->takesValue && (numberFollows || entry->id == Id::kFile))) {
+        entry = nullptr;  // "-x+1", "-xy": no option with a value
       }
-      if (spec == nullptr) {
+      if (entry == nullptr) {
         if (Letters(word.substr(1))) throw ToolError(kUsage, "unknown option " + word + kDashHint);
         o.formulas.push_back(word);  // "-2^2", "-x+1", "-(x)": a formula
         continue;
       }
       if (!rest.empty()) value = rest, attached = true;
     }
-    if (spec->takesValue && !attached) {
+    if (entry->takesValue && !attached) {
       if (i + 1 >= argc) throw ToolError(kUsage, "option " + option + " needs a value");
       value = argv[++i];
     }
-    Take(o, *spec, option, value, given);
+    Take(o, *entry, option, value, given);
   }
 }
 
