@@ -10,7 +10,7 @@ installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" = 'in
 # bash scripts/setup.sh --native: only what building and testing for Linux needs (the library,
 # the tool, the help and their tests), without Wine, mingw-w64 or the benchmarks' peers.
 if [ "${1:-}" == --native ]; then
-  native=(build-essential cmake ninja-build pkg-config libgtest-dev halibut libxml2-utils man-db jq)
+  native=(build-essential cmake ninja-build pkg-config libgtest-dev halibut libxml2-utils man-db jq python3)
   missing=()
   for p in "${native[@]}"; do
     installed "$p" || missing+=("$p")
