@@ -1,7 +1,7 @@
 # Release packages, made by CPack from the install rules (`cpack` in a build directory, or
 # scripts/package.sh for all of them):
 # - Linux: kalvor_<version>_<arch>.deb with the library, the tool, the headers, the CMake and
-#   pkg-config files, the man page and the HTML reference, installed under /usr;
+#   pkg-config files, the man page, the HTML reference and the SQLite extension, under /usr;
 # - Windows: Kalvor-<version>-win32.zip (or -win64): the DLL, the demo, the help file, the C
 #   header, the .def and import libraries for MSVC and mingw, and a note on binding the DLL.
 # The version is the project's; it also reaches the DLL's version resource (library/) and the
@@ -18,7 +18,8 @@ and a German message.
 This package holds the shared library libkalvor with its C interface (kalvor.h)
 and C++20 interface (kalvor.hpp), the files for find_package(Kalvor) and
 pkg-config, the command-line tool kalvor, which evaluates, tabulates, plots,
-checks and lints formulas, its manual page and the German HTML reference.")
+checks and lints formulas, its manual page, the German HTML reference and the
+loadable SQLite extension kalvor.so.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/KalvorPackageStaging.cmake)
@@ -39,6 +40,11 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_PACKAGE_NAME kalvor)
+  # One package of the library's own files and the SQLite extension; the Python package is
+  # built for one interpreter and installed with its own command (see the README).
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_COMPONENTS_ALL Unspecified sqlite)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
