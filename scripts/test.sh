@@ -39,7 +39,7 @@ cmake --preset soft -DKALVOR_WERROR=ON >/dev/null
 # shellcheck disable=SC2086
 cmake --build build/soft -j "$jobs" --target $soft_tests
 # shellcheck disable=SC2086
-printf '%s\n' $soft_tests | xargs -P "$jobs" -I{} build/soft/test/{} --gtest_brief=1
+printf '%s\n' $soft_tests | xargs -P "$jobs" -I{} env build/soft/test/{} --gtest_brief=1
 
 step "native under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan -DKALVOR_WERROR=ON >/dev/null
