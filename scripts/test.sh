@@ -11,7 +11,8 @@ cd "$root"
 bash scripts/setup.sh
 jobs=$(nproc)
 
-step() { printf '\n=== %s\n' "$*"; }
+# Each step's heading says how long the run has taken so far, so that a log shows where time goes.
+step() { printf '\n=== %s (at %d:%02d)\n' "$*" $((SECONDS / 60)) $((SECONDS % 60)); }
 
 # The clean Debian root that the package test installs into is made once per machine (a few
 # minutes of downloading and unpacking); it is made meanwhile, while the builds run.
@@ -95,3 +96,5 @@ if [ -x scripts/fuzz.sh ]; then
   step "fuzzing, bounded"
   bash scripts/fuzz.sh --ci
 fi
+
+printf '\n=== all passed in %d:%02d\n' $((SECONDS / 60)) $((SECONDS % 60))

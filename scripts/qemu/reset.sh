@@ -3,7 +3,9 @@
 # and the trap-number shim. CI runs it first, so that the set-up's own path registers them afresh
 # in every run instead of finding them from an earlier one. Needs root; safe where nothing is set.
 set -euo pipefail
-entry=/proc/sys/fs/binfmt_misc/kalvor-qemu-i386
+binfmt=/proc/sys/fs/binfmt_misc
+entry=$binfmt/kalvor-qemu-i386
+mountpoint -q "$binfmt" || mount -t binfmt_misc binfmt_misc "$binfmt"
 if [ -e "$entry" ]; then
   echo -1 >"$entry"
   echo "reset: qemu's registration for 32-bit programs removed"

@@ -11,6 +11,9 @@ entry=$binfmt/kalvor-qemu-i386
 shim_dir=/usr/local/lib/kalvor-qemu/lib
 
 registered() { grep -qx enabled "$entry" 2>/dev/null; }
+# The registrations are seen only where binfmt_misc is mounted, which a container or chroot may not
+# have done; unseen, a registration from earlier would make Wine start and hide the emulation.
+mountpoint -q "$binfmt" || mount -t binfmt_misc binfmt_misc "$binfmt"
 # Commands' output is taken into a variable before it is matched: under pipefail a pipeline whose
 # first command fails (wine exits 126 on "Exec format error") fails as a whole, whatever grep found.
 wine_output=$(wine --version 2>&1) && wine_status=0 || wine_status=$?
@@ -48,7 +51,6 @@ fi
 
 # i386 ELF executables to qemu-i386, under a name of this project's own so that no other
 # registration is touched; the newest registration is the one the kernel tries first.
-mountpoint -q "$binfmt" || mount -t binfmt_misc binfmt_misc "$binfmt"
 if ! registered; then
   if [ -e "$entry" ]; then echo -1 >"$entry"; fi
   magic='\x7f\x45\x4c\x46\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
