@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (preset fuzz, clang) and runs them, each in turn.
+# Builds the libFuzzer targets (preset fuzz, clang) and runs them: in turn, or all at once for CI.
 #
-#   scripts/fuzz.sh --ci            every target for FUZZ_SECONDS (default 75) seconds; exits
+#   scripts/fuzz.sh --ci            every target at once for FUZZ_SECONDS (default 75) seconds; exits
 #                                   non-zero if any target finds a crash, leak, hang or broken promise
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #                                   a long session: each named target (default: all) for SECONDS
@@ -18,7 +18,9 @@ cd "$root"
 # Every target that fuzz/CMakeLists.txt declares.
 mapfile -t targets_all < <(sed -n 's/^kalvor_fuzzer(\([a-z_]*\).*/\1/p' fuzz/CMakeLists.txt)
 seconds=3600
+ci=0
 if [ "${1:-}" = "--ci" ]; then
+  ci=1
   seconds=${FUZZ_SECONDS:-75}
   shift
 elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
@@ -35,13 +37,10 @@ mkdir -p "$build/findings" "$build/logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-failed=()
-for target in "${targets[@]}"; do
-  corpus="$build/corpus/$target"
-  log="$build/logs/$target.log"
+# One target's session; its verdict is in the exit status, its summary on standard output.
+fuzz_one() {
+  local target=$1 corpus="$build/corpus/$1" log="$build/logs/$1.log" status=0 runs speed
   mkdir -p "$corpus"
-  printf '=== %s for %s s\n' "$target" "$seconds"
-  status=0
   "$build/fuzz/$target" "$corpus" fuzz/corpus \
     -dict=fuzz/formula.dict \
     -max_total_time="$seconds" \
@@ -53,12 +52,30 @@ for target in "${targets[@]}"; do
     >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  printf '%s: %s executions, %s per second, exit %s\n' "$target" "${runs:-?}" "${speed:-?}" "$status"
+  printf '%s for %s s: %s executions, %s per second, exit %s\n' "$target" "$seconds" "${runs:-?}" "${speed:-?}" "$status"
   if [ "$status" -ne 0 ]; then
-    failed+=("$target")
     grep -E 'ERROR|broken promise|runtime error|SUMMARY|Test unit written' "$log" | head -20 || true
   fi
-done
+  return "$status"
+}
+
+# CI's bounded run starts every target at once, so that no core waits; a long session runs them
+# in turn, each with the whole machine.
+failed=()
+if [ "$ci" = 1 ]; then
+  pids=()
+  for target in "${targets[@]}"; do
+    fuzz_one "$target" &
+    pids+=($!)
+  done
+  for k in "${!targets[@]}"; do
+    wait "${pids[$k]}" || failed+=("${targets[$k]}")
+  done
+else
+  for target in "${targets[@]}"; do
+    fuzz_one "$target" || failed+=("$target")
+  done
+fi
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzzing found faults in: ${failed[*]} (logs in $build/logs)" >&2

@@ -39,8 +39,22 @@ soft_tests="soft_extended_test soft_x87_instructions_test double_rounding_test m
 cmake --preset soft -DKALVOR_WERROR=ON >/dev/null
 # shellcheck disable=SC2086
 cmake --build build/soft -j "$jobs" --target $soft_tests
-# shellcheck disable=SC2086
-printf '%s\n' $soft_tests | xargs -P "$jobs" -I{} env build/soft/test/{} --gtest_brief=1
+# All at once, the long math test in two shards, so that both cores stay busy to the end.
+pids=()
+for program in $soft_tests; do
+  if [ "$program" = math_like_x87_test ]; then
+    for shard in 0 1; do
+      GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard "build/soft/test/$program" --gtest_brief=1 &
+      pids+=($!)
+    done
+  else
+    "build/soft/test/$program" --gtest_brief=1 &
+    pids+=($!)
+  fi
+done
+soft_failed=0
+for pid in "${pids[@]}"; do wait "$pid" || soft_failed=1; done
+[ "$soft_failed" = 0 ] || { echo "soft: a test program failed" >&2; exit 1; }
 
 step "native under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan -DKALVOR_WERROR=ON >/dev/null
