@@ -16,6 +16,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -57,6 +58,33 @@ void MarkFailing(std::span<double> values, std::span<const std::int32_t> errors)
   }
 }
 
+// The same after a batch on several threads: each part's errors lie in the cache of the core that
+// wrote them, so the marking runs on as many threads, over parts of about the batch's size (one
+// thread reading them all would take a sixth of the batch's time for a cheap formula).
+void MarkFailing(std::span<double> values, std::span<const std::int32_t> errors, unsigned threads) {
+  constexpr std::size_t kMinPerThread = std::size_t{1} << 14;  // the batch's least part
+  const std::size_t wanted = threads != 0 ? threads : kalvor::AvailableCores();
+  const std::size_t parts = std::min(wanted, errors.size() / kMinPerThread);
+  if (parts <= 1) {
+    MarkFailing(values, errors);
+    return;
+  }
+  const std::size_t size = (errors.size() + parts - 1) / parts;
+  std::vector<std::thread> helpers;
+  for (std::size_t begin = size; begin < errors.size(); begin += size) {
+    const std::size_t count = std::min(size, errors.size() - begin);
+    const auto part_values = values.subspan(begin, count);
+    const auto part_errors = errors.subspan(begin, count);
+    try {
+      helpers.emplace_back([=] { MarkFailing(part_values, part_errors); });
+    } catch (...) {
+      MarkFailing(part_values, part_errors);  // no thread: marked here
+    }
+  }
+  MarkFailing(values.first(size), errors.first(size));
+  for (std::thread& helper : helpers) helper.join();
+}
+
 class Formula {
  public:
   // The error number of the text or of Y and Z (0: stored).
@@ -88,7 +116,7 @@ class Formula {
     py::gil_scoped_release unlocked;
     std::lock_guard<std::mutex> lock(mutex_);
     static_cast<void>(engine_.CalcForm(1, in, out, numbers, kalvor::Threads{threads}));
-    if (nan) MarkFailing(out, numbers);
+    if (nan) MarkFailing(out, numbers, threads);
   }
 
  private:
