@@ -166,6 +166,36 @@ TEST(ParallelBatch, EdgesAsOnOneThread) {
   ExpectSame("1/(X-2)...", 0, xs, single.CalcForm(1, xs), all);
 }
 
+// Failed::kNaN: NaN wherever the batch on one thread reports an error, its value elsewhere, on one
+// thread and several, into the caller's arrays and new ones.
+TEST(ParallelBatch, FailingXAsNaN) {
+  for (const FormulaSetup& setup : kSetups) {
+    const std::vector<double> xs = Xs(3 * kPart + 37, 11);
+    const Results one = Prepare(setup, nullptr).CalcForm(1, xs);
+    for (const unsigned threads : {1u, 2u, 3u}) {
+      Engine spread = Prepare(setup, nullptr);
+      Results many = spread.CalcForm(1, xs, Threads{threads}, Failed::kNaN);
+      std::vector<double> values(xs.size(), -1.0);
+      std::vector<int32_t> errors(xs.size(), -1);
+      Engine given = Prepare(setup, nullptr);
+      ASSERT_EQ(given.CalcForm(1, xs, values, errors, Threads{threads}, Failed::kNaN), xs.size());
+      for (const Results& got : {many, Results{values, errors}}) {
+        std::size_t failing = 0;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+          ASSERT_EQ(got.errors[i], one.errors[i]) << setup.text << ", X[" << i << "] = " << Hex(xs[i]);
+          const double expected = one.errors[i] != 0 ? kNaN : one.values[i];
+          ASSERT_TRUE(std::isnan(expected) ? std::isnan(got.values[i])
+                                           : std::memcmp(&expected, &got.values[i], sizeof(double)) == 0)
+              << setup.text << ", " << threads << " threads, X[" << i << "] = " << Hex(xs[i]) << ": "
+              << Hex(got.values[i]) << ", one thread " << Hex(one.values[i]) << " error " << one.errors[i];
+          failing += one.errors[i] != 0;
+        }
+        EXPECT_GT(failing, 0u) << setup.text;
+      }
+    }
+  }
+}
+
 // In message mode every message is shown on the calling thread, in the order of the X.
 TEST(ParallelBatch, MessagesInOrderOnTheCallingThread) {
   Engine engine;

@@ -85,9 +85,13 @@ struct Threads {
   unsigned count = 0;
 };
 
+// What a batch writes as the value of an X that fails: 0.0, as the call for one X does, or a quiet
+// NaN, which arrays and plots read as "no value". The error number is written either way.
+enum class Failed { kZero, kNaN };
+
 // Values of one slot for many X: values[i] and errors[i] belong to the i-th X.
 struct Results {
-  std::vector<double> values;   // the value, 0.0 where evaluation failed
+  std::vector<double> values;   // the value; 0.0 where evaluation failed (or NaN: Failed::kNaN)
   std::vector<int32_t> errors;  // the error number, 0 where there was none
 };
 
@@ -140,7 +144,10 @@ class KALVOR_CXX_API Engine {
   // and any batch in message mode (whose messages must come in order), runs on the calling thread.
   std::size_t CalcForm(int index, std::span<const double> xs, std::span<double> values, std::span<int32_t> errors,
                        Threads threads) noexcept;
+  std::size_t CalcForm(int index, std::span<const double> xs, std::span<double> values, std::span<int32_t> errors,
+                       Threads threads, Failed failed) noexcept;
   [[nodiscard]] Results CalcForm(int index, std::span<const double> xs, Threads threads);
+  [[nodiscard]] Results CalcForm(int index, std::span<const double> xs, Threads threads, Failed failed);
 
   // Replaces the way messages are shown in message mode (the default: a message box on Windows,
   // one UTF-8 line on standard error elsewhere). An empty presenter shows nothing. It receives

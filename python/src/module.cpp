@@ -9,14 +9,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -41,48 +37,6 @@ std::span<T> Flat(py::array array, const char* name) {
     data = static_cast<T*>(array.data());
   }
   return {data, static_cast<std::size_t>(array.shape(0))};
-}
-
-// NaN for every X with an error. The errors are read in blocks and only a block with an error
-// touches its values, so that a batch without errors costs a reading of its errors alone.
-void MarkFailing(std::span<double> values, std::span<const std::int32_t> errors) {
-  constexpr std::size_t kBlock = 256;
-  for (std::size_t begin = 0; begin < errors.size(); begin += kBlock) {
-    const std::size_t end = std::min(errors.size(), begin + kBlock);
-    std::int32_t any = 0;
-    for (std::size_t i = begin; i < end; ++i) any |= errors[i];
-    if (any == 0) continue;
-    for (std::size_t i = begin; i < end; ++i) {
-      if (errors[i] != 0) values[i] = std::numeric_limits<double>::quiet_NaN();
-    }
-  }
-}
-
-// The same after a batch on several threads: each part's errors lie in the cache of the core that
-// wrote them, so the marking runs on as many threads, over parts of about the batch's size (one
-// thread reading them all would take a sixth of the batch's time for a cheap formula).
-void MarkFailing(std::span<double> values, std::span<const std::int32_t> errors, unsigned threads) {
-  constexpr std::size_t kMinPerThread = std::size_t{1} << 14;  // the batch's least part
-  const std::size_t wanted = threads != 0 ? threads : kalvor::AvailableCores();
-  const std::size_t parts = std::min(wanted, errors.size() / kMinPerThread);
-  if (parts <= 1) {
-    MarkFailing(values, errors);
-    return;
-  }
-  const std::size_t size = (errors.size() + parts - 1) / parts;
-  std::vector<std::thread> helpers;
-  for (std::size_t begin = size; begin < errors.size(); begin += size) {
-    const std::size_t count = std::min(size, errors.size() - begin);
-    const auto part_values = values.subspan(begin, count);
-    const auto part_errors = errors.subspan(begin, count);
-    try {
-      helpers.emplace_back([=] { MarkFailing(part_values, part_errors); });
-    } catch (...) {
-      MarkFailing(part_values, part_errors);  // no thread: marked here
-    }
-  }
-  MarkFailing(values.first(size), errors.first(size));
-  for (std::thread& helper : helpers) helper.join();
 }
 
 class Formula {
@@ -115,8 +69,8 @@ class Formula {
     if (out.size() != in.size() || numbers.size() != in.size()) throw py::value_error("arrays of different lengths");
     py::gil_scoped_release unlocked;
     std::lock_guard<std::mutex> lock(mutex_);
-    static_cast<void>(engine_.CalcForm(1, in, out, numbers, kalvor::Threads{threads}));
-    if (nan) MarkFailing(out, numbers, threads);
+    const kalvor::Failed failed = nan ? kalvor::Failed::kNaN : kalvor::Failed::kZero;
+    static_cast<void>(engine_.CalcForm(1, in, out, numbers, kalvor::Threads{threads}, failed));
   }
 
  private:
