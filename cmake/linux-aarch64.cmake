@@ -16,4 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(KALVOR_CROSS_LINUX ON CACHE BOOL "Linux build for another processor, tests under emulation" FORCE)
 
 find_program(KALVOR_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KALVOR_QEMU_AARCH64} -L ${KALVOR_SYSROOT})
+# The prefix's libraries first, as for 32-bit x86 (linux-i686.cmake): a host with arm64 libraries
+# of its own would otherwise lend them to the prefix's loader.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KALVOR_QEMU_AARCH64} -L ${KALVOR_SYSROOT} -E LD_LIBRARY_PATH=${KALVOR_SYSROOT}/lib)

@@ -20,5 +20,9 @@ set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 # GoogleTest built from source for this target; only the stage tests and the exports.
 set(KALVOR_32BIT_LINUX ON CACHE BOOL "32-bit x86 Linux build, tests under emulation" FORCE)
 
+# The loader searches /lib/i386-linux-gnu before the prefix's /lib, and qemu finds the host's own
+# i386 libraries there (Wine's 32-bit side installs them): a libc of another build than the
+# prefix's loader, with which a program hangs as soon as it starts a thread. The library path
+# names the prefix's libraries first.
 find_program(KALVOR_QEMU_I386 NAMES qemu-i386 qemu-i386-static REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KALVOR_QEMU_I386} -L ${KALVOR_SYSROOT})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KALVOR_QEMU_I386} -L ${KALVOR_SYSROOT} -E LD_LIBRARY_PATH=${KALVOR_SYSROOT}/lib)

@@ -86,10 +86,7 @@ cmake --build build/linux32 -j "$jobs"
 # qemu computes the x87 unit's sine and cosine instructions in doubles, a few places short of
 # the real unit; the tests that hold the library against that unit's sine and cosine are left out.
 . scripts/qemu/exclusions.sh
-# The batch spread over threads is left out here: under qemu-i386 with glibc's threads it ran for
-# more than ten minutes where the same program under Wine (also qemu-i386) takes half a minute; it
-# runs natively, under the sanitizers, in both Windows suites, on arm64 and on WebAssembly.
-GTEST_FILTER=$KALVOR_QEMU_GTEST_FILTER ctest --preset linux32 -j "$jobs" -E '^parallel_batch_test$'
+GTEST_FILTER=$KALVOR_QEMU_GTEST_FILTER ctest --preset linux32 -j "$jobs"
 
 step "arm64: the 64-bit ARM Linux build, under qemu's user-mode emulation"
 cmake --preset arm64 -DKALVOR_WERROR=ON >/dev/null
